@@ -1,0 +1,578 @@
+#include "engine/PluginProcessor.h"
+
+#include "engine/SynthVoice.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int numPolyVoices = 6;
+constexpr double blockSmootherSeconds = 0.1;
+constexpr double meterRampSeconds = 0.5;
+constexpr float meterFloorDb = -100.0f;
+constexpr int parameterVersionHint = 1;
+constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!"
+constexpr int stateHeaderBytes = 8;
+const juce::Identifier effectWindowTag{ "lastSizeEffectWindow" };
+
+juce::ParameterID makeId (const juce::String& id) { return { id, parameterVersionHint }; }
+
+juce::StringArray choicesFor (EffectChoiceList list)
+{
+    switch (list)
+    {
+        case EffectChoiceList::syncNames:
+            return toStringArray (syncValuesString);
+        case EffectChoiceList::lfoWaves:
+            return toStringArray (LFOWaveName);
+        case EffectChoiceList::distModes:
+            return toStringArray (distChoicesStr);
+        case EffectChoiceList::interpolation:
+            return toStringArray (interpolationItemsUI);
+        case EffectChoiceList::notes:
+            return toStringArray (midiNote);
+        case EffectChoiceList::none:
+            break;
+    }
+    return {};
+}
+
+int defaultCoordX (int node) { return node == 0 ? 100 : (node == numEffectNodes - 1 ? 950 : 80 * node + 20); }
+int defaultCoordY (int node)
+{
+    if (node == 0 || node == numEffectNodes - 1)
+        return 50;
+    return (node % 2 == 1) ? 250 : 200;
+}
+} // namespace
+
+//==============================================================================
+QuvexSynthAudioProcessor::QuvexSynthAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      valueTreeState (*this, &undoManager),
+      scopeBuffer (1, scopeSize),
+      synthParameters (valueTreeState)
+{
+    scopeBuffer.clear();
+    for (auto& level : meterLevelsDb)
+        level.store (meterFloorDb);
+
+    createEffectNetworkParameters();
+    synthParameters.createAllParameters();
+    valueTreeState.state = juce::ValueTree ("DekkSynth");
+
+    synth.clearSounds();
+    synth.addSound (new SynthSound());
+
+    effectMatrix.assign ((size_t) numEffectNodes, std::vector<int> ((size_t) numEffectNodes, 0));
+    effectCounts.assign ((size_t) numEffectNodes, EffectCount{});
+    for (const auto& node : effectProcessData)
+        effectFunctions.push_back (node.processFunction);
+    matrixChanged.store (true, std::memory_order_release);
+
+    masterVolume = synthParameters.algorithmParams[algoMasterVolume];
+    previousMasterGain = PluginParameters::read (masterVolume);
+    previousDryWet = PluginParameters::read (effectDryWet);
+    for (int s = 0; s < numOscSets; ++s)
+    {
+        blockSmootherSources[(size_t) (s * 3)] = synthParameters.oscParams[(size_t) s][oscSync];
+        blockSmootherSources[(size_t) (s * 3 + 1)] = synthParameters.oscParams[(size_t) s][oscVolume];
+        blockSmootherSources[(size_t) (s * 3 + 2)] = synthParameters.oscParams[(size_t) s][oscPan];
+    }
+    blockSmootherSources[6] = synthParameters.algorithmParams[algoRing];
+
+    currentBank = "Factory";
+    setAndGetPresetJson (currentBank);
+}
+
+QuvexSynthAudioProcessor::~QuvexSynthAudioProcessor()
+{
+    const juce::ScopedLock lock (synth.getLock());
+    synth.clearVoices();
+}
+
+void QuvexSynthAudioProcessor::createEffectNetworkParameters()
+{
+    for (int index : effectParameterCreationOrder)
+    {
+        const auto& info = effectParameterInfo[index];
+        std::unique_ptr<juce::RangedAudioParameter> parameter;
+        switch (info.kind)
+        {
+            case EffectParamKind::floating:
+                parameter = std::make_unique<juce::AudioParameterFloat> (
+                    makeId (info.id), info.id,
+                    juce::NormalisableRange<float> (info.minimum, info.maximum, info.interval, info.skew, false),
+                    info.defaultValue);
+                break;
+            case EffectParamKind::integer:
+                parameter = std::make_unique<juce::AudioParameterInt> (makeId (info.id), info.id, (int) info.minimum,
+                                                                       (int) info.maximum, (int) info.defaultValue);
+                break;
+            case EffectParamKind::boolean:
+                parameter = std::make_unique<juce::AudioParameterBool> (makeId (info.id), info.id,
+                                                                        info.defaultValue > 0.5f);
+                break;
+            case EffectParamKind::choice:
+                parameter = std::make_unique<juce::AudioParameterChoice> (makeId (info.id), info.id,
+                                                                          choicesFor (info.choices),
+                                                                          (int) info.defaultValue);
+                break;
+        }
+        valueTreeState.createAndAddParameter (std::move (parameter));
+        effectParams[(size_t) index] = valueTreeState.getRawParameterValue (info.id);
+    }
+    effectDryWet = effectParams[EFFECTDRYWET];
+
+    for (int i = 0; i < numEffectNodes; ++i)
+    {
+        for (int j = 0; j < numEffectNodes; ++j)
+        {
+            const auto levelId = connectionLevelId (i, j);
+            valueTreeState.createAndAddParameter (std::make_unique<juce::AudioParameterFloat> (
+                makeId (levelId), levelId, juce::NormalisableRange<float> (0.01f, 1.0f), 0.95f));
+            effectConnVol[(size_t) i][(size_t) j] = valueTreeState.getRawParameterValue (levelId);
+
+            const auto switchId = connectionSwitchId (i, j);
+            const bool inToOut = (i == nodeIn && j == nodeOut);
+            valueTreeState.createAndAddParameter (
+                std::make_unique<juce::AudioParameterInt> (makeId (switchId), switchId, 0, 1, inToOut ? 1 : 0));
+            effectConn[(size_t) i][(size_t) j] = valueTreeState.getRawParameterValue (switchId);
+        }
+    }
+
+    constexpr int coordinateMaximum = 10000;
+    for (int i = 0; i < numEffectNodes; ++i)
+    {
+        const auto xId = coordXId (i);
+        valueTreeState.createAndAddParameter (
+            std::make_unique<juce::AudioParameterInt> (makeId (xId), xId, 0, coordinateMaximum, defaultCoordX (i)));
+        effectCoordX[(size_t) i] = valueTreeState.getRawParameterValue (xId);
+        const auto yId = coordYId (i);
+        valueTreeState.createAndAddParameter (
+            std::make_unique<juce::AudioParameterInt> (makeId (yId), yId, 0, coordinateMaximum, defaultCoordY (i)));
+        effectCoordY[(size_t) i] = valueTreeState.getRawParameterValue (yId);
+    }
+}
+
+//==============================================================================
+bool QuvexSynthAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.inputBuses.size() > 0 && ! layouts.getMainInputChannelSet().isDisabled())
+        return false;
+    const auto out = layouts.getMainOutputChannelSet();
+    return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
+}
+
+void QuvexSynthAudioProcessor::rebuildVoices (bool mono, double sampleRate, int samplesPerBlock)
+{
+    // Each voice is prepared before it is added, so the audio thread can never render an unprepared one;
+    // the synthesiser's lock is held only while the voice list changes.
+    juce::OwnedArray<SynthVoice> fresh;
+    const int count = mono ? 1 : numPolyVoices;
+    for (int i = 0; i < count; ++i)
+    {
+        auto* voice = fresh.add (new SynthVoice (&waveTables, synthParameters, i, &lfoWaveTables));
+        voice->setCurrentPlaybackSampleRate (sampleRate);
+        voice->prepare_to_play (sampleRate, samplesPerBlock);
+    }
+
+    const juce::ScopedLock lock (synth.getLock());
+    synth.clearVoices();
+    for (int i = 0; i < count; ++i)
+        synth.addVoice (fresh.removeAndReturn (0));
+}
+
+void QuvexSynthAudioProcessor::rebuildVoicesForMonoSwitch (bool mono)
+{
+    rebuildVoices (mono, preparedSampleRate, preparedBlockSize);
+}
+
+void QuvexSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    samplesPerBlock = juce::jmax (1, samplesPerBlock);
+    preparedSampleRate = sampleRate;
+    preparedBlockSize = samplesPerBlock;
+
+    prepareEffects (sampleRate, samplesPerBlock);
+    effectBuffers.resize ((size_t) numEffectNodes);
+    for (auto& nodeBuffer : effectBuffers)
+        nodeBuffer.setSize (2, samplesPerBlock, false, true, false);
+
+    synth.setCurrentPlaybackSampleRate (sampleRate);
+    rebuildVoices (PluginParameters::read (synthParameters.monoParam) == 1.0f, sampleRate, samplesPerBlock);
+    scopeIndex = 0;
+
+    meterRampSteps = (int) std::floor (meterRampSeconds * sampleRate);
+    for (auto& meter : meterLevels)
+    {
+        meter.reset (meterRampSteps);
+        meter.setCurrentAndTargetValue (meterFloorDb);
+    }
+
+    const int smootherSteps = (int) std::floor (blockSmootherSeconds * sampleRate);
+    for (size_t i = 0; i < blockSmoothers.size(); ++i)
+    {
+        blockSmoothers[i].reset (smootherSteps);
+        blockSmoothers[i].setCurrentAndTargetValue (PluginParameters::read (blockSmootherSources[i]));
+    }
+    advanceBlockSmoothers (0);
+}
+
+//==============================================================================
+void QuvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+    currentBlockSize = numSamples;
+    activeChannels = juce::jmin (buffer.getNumChannels(), 2);
+
+    if (matrixChanged.load (std::memory_order_acquire))
+        rebuildEffectMatrix();
+
+    keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
+    applyPedalMode (midi, numSamples);
+
+    buffer.clear();
+    if (numSamples == 0 || activeChannels == 0)
+        return;
+
+    synth.renderNextBlock (buffer, midi, 0, numSamples);
+
+    readHostTempo();
+    advanceBlockSmoothers (numSamples);
+
+    // The node buffers hold at most the prepared block size; a host that sends more gets the graph
+    // run in slices of that size rather than a write past the end.
+    const int sliceLength = effectBuffers.empty() ? 0 : effectBuffers.front().getNumSamples();
+    if (sliceLength > 0)
+    {
+        for (int start = 0; start < numSamples; start += sliceLength)
+            runEffectGraph (buffer, midi, start, juce::jmin (sliceLength, numSamples - start));
+        currentBlockSize = numSamples;
+    }
+
+    applyMasterGainAndClip (buffer);
+    previousMasterGain = PluginParameters::read (masterVolume);
+    feedAnalysis (buffer);
+    previousDryWet = PluginParameters::read (effectDryWet);
+    updateMeters (buffer);
+}
+
+void QuvexSynthAudioProcessor::applyPedalMode (juce::MidiBuffer& midi, int numSamples)
+{
+    // Mode 1 latches a sustain pedal on every channel: released keys keep sounding until the pedal is
+    // switched off (mode 2), which lifts the latch and sends a note-off for every note on every channel.
+    const int mode = pedalMode.load (std::memory_order_acquire);
+    constexpr int numMidiChannels = 16;
+    constexpr int numMidiNotes = 128;
+    if (mode == 1)
+    {
+        // Re-asserted every block so that a host pedal-up message cannot cancel the latch for good.
+        for (int ch = 1; ch <= numMidiChannels; ++ch)
+            synth.handleSustainPedal (ch, true);
+        sustainLatched = true;
+    }
+    else if (mode == 2)
+    {
+        if (sustainLatched)
+            for (int ch = 1; ch <= numMidiChannels; ++ch)
+                synth.handleSustainPedal (ch, false);
+        sustainLatched = false;
+        for (int ch = 1; ch <= numMidiChannels; ++ch)
+            for (int note = 0; note < numMidiNotes; ++note)
+                midi.addEvent (juce::MidiMessage::noteOff (ch, note, (juce::uint8) 0), 0);
+        int expected = 2;
+        pedalMode.compare_exchange_strong (expected, 0, std::memory_order_acq_rel);
+    }
+    juce::ignoreUnused (numSamples);
+}
+
+void QuvexSynthAudioProcessor::readHostTempo()
+{
+    auto* hostPlayHead = getPlayHead();
+    if (hostPlayHead == nullptr)
+        return;
+    double tempo = 120.0;
+    if (const auto position = hostPlayHead->getPosition())
+        if (const auto bpm = position->getBpm())
+            tempo = *bpm;
+    if (tempo == 0.0 || ! std::isfinite (tempo))
+        return;
+    hostBpm = tempo;
+    synthParameters.quarterBeatRate = (float) (tempo / 60.0 * 0.25);
+}
+
+void QuvexSynthAudioProcessor::advanceBlockSmoothers (int numSamples)
+{
+    std::array<float, 7> published{};
+    for (size_t i = 0; i < blockSmoothers.size(); ++i)
+    {
+        auto& smoother = blockSmoothers[i];
+        smoother.skip (numSamples);
+        smoother.setTargetValue (PluginParameters::read (blockSmootherSources[i]));
+        published[i] = smoother.getNextValue();
+    }
+    for (size_t s = 0; s < (size_t) numOscSets; ++s)
+    {
+        synthParameters.smoothedSync[s] = published[s * 3];
+        synthParameters.smoothedVolume[s] = published[s * 3 + 1];
+        synthParameters.smoothedPan[s] = published[s * 3 + 2];
+    }
+    synthParameters.smoothedRing = published[6];
+}
+
+void QuvexSynthAudioProcessor::applyMasterGainAndClip (juce::AudioBuffer<float>& buffer)
+{
+    const int numSamples = buffer.getNumSamples();
+    const float g0 = previousMasterGain;
+    const float g1 = PluginParameters::read (masterVolume);
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        if (g0 != g1)
+            buffer.applyGainRamp (c, 0, numSamples, g0, g1);
+        else
+            buffer.applyGain (c, 0, numSamples, g1);
+    }
+
+    float overshoot = clipOvershoot.load (std::memory_order_relaxed);
+    for (int c = 0; c < activeChannels; ++c)
+    {
+        auto* samples = buffer.getWritePointer (c);
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const float x = samples[n];
+            // A non-finite sample never reaches the host: it is replaced by silence.
+            if (! std::isfinite (x))
+            {
+                samples[n] = 0.0f;
+                continue;
+            }
+            const float excess = std::abs (x) - 1.0f;
+            if (excess > 0.0f)
+            {
+                samples[n] = x > 0.0f ? 1.0f : -1.0f;
+                overshoot = juce::jmax (overshoot, excess);
+            }
+        }
+    }
+    clipOvershoot.store (overshoot, std::memory_order_relaxed);
+}
+
+void QuvexSynthAudioProcessor::feedAnalysis (const juce::AudioBuffer<float>& buffer)
+{
+    const int numSamples = buffer.getNumSamples();
+    const float channelScale = 1.0f / (float) activeChannels;
+    auto* scope = scopeBuffer.getWritePointer (0);
+    for (int n = 0; n < numSamples; ++n)
+    {
+        float sum = 0.0f;
+        for (int c = 0; c < activeChannels; ++c)
+            sum += buffer.getSample (c, n);
+
+        if (scopeIndex == scopeSize - 1)
+        {
+            // The ring is about to wrap: publish it, oldest sample first.
+            for (int i = 0; i < scopeSize; ++i)
+                scopeSnapshot[(size_t) i].store (scope[i], std::memory_order_relaxed);
+        }
+        scopeIndex = (scopeIndex + 1) % scopeSize;
+        scope[scopeIndex] = sum * 3.0f * channelScale;
+
+        if (fftFifoIndex == fftSize)
+        {
+            if (! fftBlockReady.load (std::memory_order_acquire))
+            {
+                std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
+                std::copy (fftFifo.begin(), fftFifo.end(), fftData.begin());
+                fftBlockReady.store (true, std::memory_order_release);
+            }
+            fftFifoIndex = 0;
+        }
+        fftFifo[(size_t) fftFifoIndex++] = sum * channelScale;
+    }
+}
+
+void QuvexSynthAudioProcessor::copyScopeSnapshot (float* destination, int numSamples) const noexcept
+{
+    for (int i = 0; i < juce::jmin (numSamples, scopeSize); ++i)
+        destination[i] = scopeSnapshot[(size_t) i].load (std::memory_order_relaxed);
+}
+
+void QuvexSynthAudioProcessor::updateMeters (const juce::AudioBuffer<float>& buffer)
+{
+    const int numSamples = buffer.getNumSamples();
+    for (int c = 0; c < activeChannels; ++c)
+    {
+        auto& meter = meterLevels[(size_t) c];
+        meter.skip (numSamples);
+        float level = meterFloorDb;
+        if (numSamples > 0)
+        {
+            const float rms = buffer.getRMSLevel (c, 0, numSamples);
+            if (rms > 0.0f && std::isfinite (rms))
+                level = juce::jmax (meterFloorDb, 20.0f * std::log10 (rms));
+        }
+        if (level >= meter.getCurrentValue())
+            meter.setCurrentAndTargetValue (level);
+        else if (level != meter.getTargetValue())
+            meter.setTargetValue (level);
+        meterLevelsDb[(size_t) c].store (meter.getCurrentValue(), std::memory_order_relaxed);
+    }
+}
+
+//==============================================================================
+void QuvexSynthAudioProcessor::rebuildEffectMatrix()
+{
+    for (int i = 0; i < numEffectNodes; ++i)
+        for (int j = 0; j < numEffectNodes; ++j)
+            effectMatrix[(size_t) i][(size_t) j] = (int) PluginParameters::read (effectConn[(size_t) i][(size_t) j]);
+    for (auto& count : effectCounts)
+        count = EffectCount{};
+    calculaeOnlineEffect (nodeIn);
+    matrixChanged.store (false, std::memory_order_release);
+}
+
+void QuvexSynthAudioProcessor::calculaeOnlineEffect (int node)
+{
+    for (int j = 0; j < numEffectNodes; ++j)
+    {
+        if (effectMatrix[(size_t) node][(size_t) j] != 1)
+            continue;
+        if (effectCounts[(size_t) j].count++ == 0)
+            calculaeOnlineEffect (j);
+    }
+}
+
+void QuvexSynthAudioProcessor::runEffectGraph (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                                               int startSample, int numSamples)
+{
+    currentBlockSize = numSamples;
+    for (auto& nodeBuffer : effectBuffers)
+        nodeBuffer.clear();
+
+    auto& input = effectBuffers[nodeIn];
+    for (int c = 0; c < activeChannels; ++c)
+    {
+        input.copyFrom (c, 0, buffer, c, startSample, numSamples);
+        buffer.clear (c, startSample, numSamples);
+    }
+
+    for (auto& count : effectCounts)
+        count.remaining = count.count;
+    callEfectGraph (nodeIn, buffer, midi);
+
+    // Out against the dry input, with the dry/wet value ramped across the block from its last value.
+    const float totalSamples = (float) juce::jmax (1, buffer.getNumSamples());
+    const float w1 = PluginParameters::read (effectDryWet);
+    const float fractionStart = (float) startSample / totalSamples;
+    const float fractionEnd = (float) (startSample + numSamples) / totalSamples;
+    const float wStart = previousDryWet + (w1 - previousDryWet) * fractionStart;
+    const float wEnd = previousDryWet + (w1 - previousDryWet) * fractionEnd;
+    const auto& output = effectBuffers[nodeOut];
+    for (int c = 0; c < activeChannels; ++c)
+    {
+        buffer.copyFromWithRamp (c, startSample, output.getReadPointer (c), numSamples, wStart, wEnd);
+        buffer.addFromWithRamp (c, startSample, input.getReadPointer (c), numSamples, 1.0f - wStart, 1.0f - wEnd);
+    }
+}
+
+void QuvexSynthAudioProcessor::callEfectGraph (int node, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const auto r = (size_t) node;
+    for (size_t i = 0; i < (size_t) numEffectNodes; ++i)
+    {
+        if (effectMatrix[r][i] != 1)
+            continue;
+        auto& destination = effectCounts[i];
+        if (destination.count <= 0)
+            continue; // only reachable through a cycle: never fired
+        const float g1 = PluginParameters::read (effectConnVol[r][i]) / (float) destination.count;
+        const float g0 = connectionGains[r][i];
+        for (int c = 0; c < 2; ++c)
+            effectBuffers[i].addFromWithRamp (c, 0, effectBuffers[r].getReadPointer (c), currentBlockSize, g0, g1);
+        connectionGains[r][i] = g1;
+
+        if (--destination.remaining == 0)
+        {
+            (this->*effectFunctions[i]) (buffer, midi);
+            callEfectGraph ((int) i, buffer, midi);
+        }
+    }
+}
+
+void QuvexSynthAudioProcessor::seyEffectmatrixProcessor (std::vector<std::vector<int>>& matrix)
+{
+    if (matrixChanged.load (std::memory_order_acquire))
+        return;
+    for (int r = 0; r < numEffectNodes; ++r)
+    {
+        for (int c = 0; c < numEffectNodes; ++c)
+        {
+            if (auto* parameter = valueTreeState.getParameter (connectionSwitchId (r, c)))
+            {
+                const float value = parameter->convertTo0to1 ((float) matrix[(size_t) r][(size_t) c]);
+                parameter->setValue (value);
+                parameter->sendValueChangedMessageToListeners (value);
+            }
+        }
+    }
+    matrixChanged.store (true, std::memory_order_release);
+}
+
+//==============================================================================
+void QuvexSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // copyState flushes the parameter values into the tree and copies it under the state's lock.
+    const auto copy = valueTreeState.copyState();
+    if (auto xml = copy.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void QuvexSynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    std::unique_ptr<juce::XmlElement> xml;
+    if (data != nullptr && sizeInBytes > stateHeaderBytes)
+    {
+        const auto* bytes = static_cast<const char*> (data);
+        const auto magic = juce::ByteOrder::littleEndianInt (bytes);
+        const auto storedLength = juce::ByteOrder::littleEndianInt (bytes + 4);
+        if (magic == stateMagic && storedLength > 0)
+        {
+            const auto length = (size_t) juce::jmin ((juce::int64) storedLength, (juce::int64) sizeInBytes - stateHeaderBytes);
+            xml = juce::XmlDocument::parse (juce::String::fromUTF8 (bytes + stateHeaderBytes, (int) length));
+        }
+    }
+
+    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (valueTreeState.state.getType().toString()))
+    {
+        auto restored = juce::ValueTree::fromXml (*xml);
+        if (restored.isValid())
+        {
+            // A value that is not a finite number would reach the DSP as NaN: such entries are dropped,
+            // so those parameters take the value the state gives unmentioned parameters.
+            for (int i = restored.getNumChildren(); --i >= 0;)
+            {
+                auto child = restored.getChild (i);
+                if (child.hasType ("PARAM") && ! std::isfinite ((float) child.getProperty ("value")))
+                    restored.removeChild (i, nullptr);
+            }
+            valueTreeState.replaceState (restored);
+            matrixChanged.store (true, std::memory_order_release);
+        }
+    }
+
+    auto effectWindow = valueTreeState.state.getOrCreateChildWithName (effectWindowTag, nullptr);
+    const auto bank = effectWindow.getProperty ("BankString", "Factory").toString();
+    if (bank.isNotEmpty())
+        setAndGetPresetJson (bank);
+}
+
+void QuvexSynthAudioProcessor::setAllEColorValue (juce::Colour mainColour, float overlayLevel)
+{
+    auto effectWindow = valueTreeState.state.getOrCreateChildWithName (effectWindowTag, nullptr);
+    effectWindow.setProperty ("colourMainR", (int) mainColour.getRed(), nullptr);
+    effectWindow.setProperty ("colourMainG", (int) mainColour.getGreen(), nullptr);
+    effectWindow.setProperty ("colourMainB", (int) mainColour.getBlue(), nullptr);
+    effectWindow.setProperty ("myFromDrawBackgroundColour", overlayLevel, nullptr);
+}

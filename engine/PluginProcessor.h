@@ -1,0 +1,204 @@
+#pragma once
+
+#include "effects/EffectUnits.h"
+#include "engine/EffectGraph.h"
+#include "engine/PluginParameters.h"
+#include "engine/WaveTables.h"
+#include "presets/QuvexSynthProgram.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/** JUCE's voice allocator, with its lock reachable so that a voice rebuild can swap the whole voice list
+    in one locked step. */
+class QuvexSynthesiser : public juce::Synthesiser
+{
+public:
+    const juce::CriticalSection& getLock() const noexcept { return lock; }
+};
+
+/** Piecewise-linear smoother driven per block (a ramp of a fixed number of steps). */
+using BlockSmoother = juce::LinearSmoothedValue<float>;
+
+/** The instrument's audio processor: owns the parameters, voices, wavetables, effect graph, effects,
+    program list and the analysis buffers that the editor draws. */
+class QuvexSynthAudioProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    QuvexSynthAudioProcessor();
+    ~QuvexSynthAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "QuvexSynthV-3-1"; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override; // defined with the editor
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    // Host programs (the program list of the current bank, plus program 0 "Init").
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void parameterChanged (const juce::String&, float) override {}
+
+    /** Makes bankName the current bank and loads its programs. Message thread. */
+    void setAndGetPresetJson (juce::String bankName);
+
+    //==============================================================================
+    /** Rebuilds the voices: one when "syhthMono" is on, else six; each is prepared before it can render. */
+    void rebuildVoices (bool mono, double sampleRate, int samplesPerBlock);
+    /** Voice rebuild for the mono button, with the rate and block size of the last preparation. */
+    void rebuildVoicesForMonoSwitch (bool mono);
+
+    /** Writes the four colour attributes of "lastSizeEffectWindow" from the editor's colour settings. */
+    void setAllEColorValue (juce::Colour mainColour, float overlayLevel);
+
+    /** Writes a complete 12x12 switch matrix into the "EFFECTCONN" parameters and requests a rebuild.
+        Ignored while a rebuild is pending. Message thread. */
+    void seyEffectmatrixProcessor (std::vector<std::vector<int>>& matrix);
+
+    /** Counts the live inputs of every node reachable from node. Audio thread, during a rebuild. */
+    void calculaeOnlineEffect (int node);
+    /** Distributes the finished signal of node r and fires the nodes it completes. Audio thread. */
+    void callEfectGraph (int node, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+
+    // Node processing functions: each processes its own node buffer in place, ignoring the arguments.
+    void processBlockIn (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+    void processBlockReverb (juce::AudioBuffer<float>&, juce::MidiBuffer&);
+    void processBlockDleay (juce::AudioBuffer<float>&, juce::MidiBuffer&);
+    void processBlockChorus (juce::AudioBuffer<float>&, juce::MidiBuffer&);
+    void processBlockPhaser (juce::AudioBuffer<float>&, juce::MidiBuffer&);
+    void processBlockDistortion (juce::AudioBuffer<float>&, juce::MidiBuffer&);
+    void processBlockDecimator (juce::AudioBuffer<float>&, juce::MidiBuffer&);
+    void processBlockVibrato (juce::AudioBuffer<float>&, juce::MidiBuffer&);
+    void processBlockTremolo (juce::AudioBuffer<float>&, juce::MidiBuffer&);
+    void processBlockPitchShifter (juce::AudioBuffer<float>&, juce::MidiBuffer&);
+    void processBlockCombFilter (juce::AudioBuffer<float>&, juce::MidiBuffer&);
+    void processBlockOut (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+
+    /** Copies the latest oscilloscope snapshot (1024 samples, oldest first). Any thread. */
+    void copyScopeSnapshot (float* destination, int numSamples) const noexcept;
+    /** Reads and lowers the clip amount shown by the editor. */
+    float getClipOvershoot() const noexcept { return clipOvershoot.load (std::memory_order_relaxed); }
+    void setClipOvershoot (float value) noexcept { clipOvershoot.store (value, std::memory_order_relaxed); }
+    /** Current meter level of channel 0 or 1 in decibels (-100 at rest). */
+    float getMeterLevel (int channel) const noexcept
+    {
+        return meterLevelsDb[(size_t) juce::jlimit (0, 1, channel)].load (std::memory_order_relaxed);
+    }
+
+    /** Value handle of a parameter by identifier, or nullptr. */
+    ValueHandle getHandle (const juce::String& parameterID) const
+    {
+        return valueTreeState.getRawParameterValue (parameterID);
+    }
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState valueTreeState;
+
+    static constexpr int scopeSize = 1024;
+    static constexpr int fftSize = 1024;
+
+    juce::AudioBuffer<float> scopeBuffer; // oscilloscope ring, audio thread only
+    /** Snapshot of the ring taken at each wrap (oldest first); element-wise atomics so the editor may
+        read it while the audio thread publishes the next one. */
+    std::array<std::atomic<float>, scopeSize> scopeSnapshot{};
+    int scopeIndex = 0;
+
+    PluginParameters synthParameters;
+    std::atomic<float> clipOvershoot{ 0.0f };
+
+    std::array<float, fftSize> fftFifo{};
+    /** Samples in 0-1023, zeros in 1024-2047. Written by the audio thread only while fftBlockReady is false;
+        the spectrum view reads it while fftBlockReady is true and then clears the flag. */
+    std::array<float, fftSize * 2> fftData{};
+    int fftFifoIndex = 0;
+    std::atomic<bool> fftBlockReady{ false };
+
+    juce::MidiKeyboardState keyboardState;
+    juce::ChangeBroadcaster programChangeBroadcaster;
+    QuvexSynthesiser synth;
+    juce::UndoManager undoManager;
+    /** 0 off, 1 on (latched sustain), 2 switch-off pending. */
+    std::atomic<int> pedalMode{ 0 };
+
+    WaveTableList waveTables;
+    WaveTableListfoLFO lfoWaveTables;
+
+    // Effect graph (node ids as in effectProcessData).
+    std::array<std::array<ValueHandle, numEffectNodes>, numEffectNodes> effectConn{};
+    std::array<std::array<ValueHandle, numEffectNodes>, numEffectNodes> effectConnVol{};
+    std::array<ValueHandle, numEffectNodes> effectCoordX{}, effectCoordY{};
+    ValueHandle effectDryWet = nullptr;
+    std::vector<std::vector<int>> effectMatrix;
+    std::vector<EffectCount> effectCounts;
+    std::array<std::array<float, numEffectNodes>, numEffectNodes> connectionGains{};
+    std::vector<juce::AudioBuffer<float>> effectBuffers;
+    std::vector<EffectFunction> effectFunctions;
+    /** A rebuild of effectMatrix is pending: set on the message thread (release), cleared by the audio thread. */
+    std::atomic<bool> matrixChanged{ false };
+    int currentBlockSize = 0;
+    int activeChannels = 2;
+    float previousDryWet = 1.0f;
+
+    // Effects: the value handles of the 65 upper-case parameters (valueTreeNames order) and their DSP units.
+    std::array<ValueHandle, numEffectParameters> effectParams{};
+    EffectUnits effectUnits;
+    double hostBpm = 120.0;
+
+    // Programs of the current bank.
+    std::vector<std::unique_ptr<QuvexSynthProgram>> programs;
+    int currentProgram = 0;
+    int programCounter = 0;
+    juce::String currentBank;
+    juce::StringArray randomizeFilter;
+
+    float previousMasterGain = 0.5f;
+    std::array<BlockSmoother, 2> meterLevels;
+    int meterRampSteps = 0;
+    /** Published meter values for the editor. */
+    std::array<std::atomic<float>, 2> meterLevelsDb{};
+
+    /** Sample rate and block size of the last preparation (the mono button's rebuild uses them). */
+    double preparedSampleRate = 44100.0;
+    int preparedBlockSize = 512;
+
+private:
+    void createEffectNetworkParameters();
+    void prepareEffects (double sampleRate, int samplesPerBlock);
+    void rebuildEffectMatrix();
+    void runEffectGraph (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int startSample, int numSamples);
+    void applyPedalMode (juce::MidiBuffer& midi, int numSamples);
+    void readHostTempo();
+    void advanceBlockSmoothers (int numSamples);
+    void applyMasterGainAndClip (juce::AudioBuffer<float>& buffer);
+    void feedAnalysis (const juce::AudioBuffer<float>& buffer);
+    void updateMeters (const juce::AudioBuffer<float>& buffer);
+
+    // Block-rate smoothers in publishing order: set-1 sync, volume, pan, set-2 sync, volume, pan, ring.
+    std::array<BlockSmoother, 7> blockSmoothers;
+    std::array<ValueHandle, 7> blockSmootherSources{};
+    ValueHandle masterVolume = nullptr;
+    bool sustainLatched = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuvexSynthAudioProcessor)
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+/** Oscillator wavetables shared by all voices. */
+class WaveTableList
+{
+};
+
+/** LFO wavetables shared by all voices. */
+class WaveTableListfoLFO
+{
+};
