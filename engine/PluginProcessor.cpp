@@ -231,7 +231,7 @@ void QuvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         rebuildEffectMatrix();
 
     keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
-    applyPedalMode (midi, numSamples);
+    applyPedalMode (midi);
 
     buffer.clear();
     if (numSamples == 0 || activeChannels == 0)
@@ -259,33 +259,23 @@ void QuvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     updateMeters (buffer);
 }
 
-void QuvexSynthAudioProcessor::applyPedalMode (juce::MidiBuffer& midi, int numSamples)
+void QuvexSynthAudioProcessor::applyPedalMode (juce::MidiBuffer& midi)
 {
-    // Mode 1 latches a sustain pedal on every channel: released keys keep sounding until the pedal is
-    // switched off (mode 2), which lifts the latch and sends a note-off for every note on every channel.
-    const int mode = pedalMode.load (std::memory_order_acquire);
+    // Mode 1 latches a sustain pedal on every channel: released keys keep sounding, whatever pedal
+    // messages the host sends, until the pedal is switched off (mode 2), which lifts the latch and sends
+    // a note-off for every note on every channel.
     constexpr int numMidiChannels = 16;
     constexpr int numMidiNotes = 128;
-    if (mode == 1)
+    const int mode = pedalMode.load (std::memory_order_acquire);
+    synth.setSustainLatch (mode == 1);
+    if (mode == 2)
     {
-        // Re-asserted every block so that a host pedal-up message cannot cancel the latch for good.
-        for (int ch = 1; ch <= numMidiChannels; ++ch)
-            synth.handleSustainPedal (ch, true);
-        sustainLatched = true;
-    }
-    else if (mode == 2)
-    {
-        if (sustainLatched)
-            for (int ch = 1; ch <= numMidiChannels; ++ch)
-                synth.handleSustainPedal (ch, false);
-        sustainLatched = false;
-        for (int ch = 1; ch <= numMidiChannels; ++ch)
+        for (int channel = 1; channel <= numMidiChannels; ++channel)
             for (int note = 0; note < numMidiNotes; ++note)
-                midi.addEvent (juce::MidiMessage::noteOff (ch, note, (juce::uint8) 0), 0);
+                midi.addEvent (juce::MidiMessage::noteOff (channel, note, (juce::uint8) 0), 0);
         int expected = 2;
         pedalMode.compare_exchange_strong (expected, 0, std::memory_order_acq_rel);
     }
-    juce::ignoreUnused (numSamples);
 }
 
 void QuvexSynthAudioProcessor::readHostTempo()

@@ -20,6 +20,26 @@ class QuvexSynthesiser : public juce::Synthesiser
 {
 public:
     const juce::CriticalSection& getLock() const noexcept { return lock; }
+
+    /** While latched, the sustain pedal is held down on every channel and pedal-up messages are ignored. */
+    void setSustainLatch (bool shouldLatch)
+    {
+        if (shouldLatch == sustainLatched)
+            return;
+        sustainLatched = shouldLatch;
+        for (int channel = 1; channel <= 16; ++channel)
+            juce::Synthesiser::handleSustainPedal (channel, shouldLatch);
+    }
+
+    void handleSustainPedal (int midiChannel, bool isDown) override
+    {
+        if (sustainLatched && ! isDown)
+            return;
+        juce::Synthesiser::handleSustainPedal (midiChannel, isDown);
+    }
+
+private:
+    bool sustainLatched = false; // audio thread only
 };
 
 /** Piecewise-linear smoother driven per block (a ramp of a fixed number of steps). */
@@ -187,7 +207,7 @@ private:
     void prepareEffects (double sampleRate, int samplesPerBlock);
     void rebuildEffectMatrix();
     void runEffectGraph (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int startSample, int numSamples);
-    void applyPedalMode (juce::MidiBuffer& midi, int numSamples);
+    void applyPedalMode (juce::MidiBuffer& midi);
     void readHostTempo();
     void advanceBlockSmoothers (int numSamples);
     void applyMasterGainAndClip (juce::AudioBuffer<float>& buffer);
@@ -198,7 +218,6 @@ private:
     std::array<BlockSmoother, 7> blockSmoothers;
     std::array<ValueHandle, 7> blockSmootherSources{};
     ValueHandle masterVolume = nullptr;
-    bool sustainLatched = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuvexSynthAudioProcessor)
 };
