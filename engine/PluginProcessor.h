@@ -33,7 +33,7 @@ public:
 
     void handleSustainPedal (int midiChannel, bool isDown) override
     {
-        if (sustainLatched && ! isDown)
+        if (sustainLatched && !isDown)
             return;
         juce::Synthesiser::handleSustainPedal (midiChannel, isDown);
     }
@@ -145,21 +145,21 @@ public:
     int scopeIndex = 0;
 
     PluginParameters synthParameters;
-    std::atomic<float> clipOvershoot{ 0.0f };
+    std::atomic<float> clipOvershoot{0.0f};
 
     std::array<float, fftSize> fftFifo{};
     /** Samples in 0-1023, zeros in 1024-2047. Written by the audio thread only while fftBlockReady is false;
         the spectrum view reads it while fftBlockReady is true and then clears the flag. */
     std::array<float, fftSize * 2> fftData{};
     int fftFifoIndex = 0;
-    std::atomic<bool> fftBlockReady{ false };
+    std::atomic<bool> fftBlockReady{false};
 
     juce::MidiKeyboardState keyboardState;
     juce::ChangeBroadcaster programChangeBroadcaster;
     QuvexSynthesiser synth;
     juce::UndoManager undoManager;
     /** 0 off, 1 on (latched sustain), 2 switch-off pending. */
-    std::atomic<int> pedalMode{ 0 };
+    std::atomic<int> pedalMode{0};
 
     WaveTableList waveTables;
     WaveTableListfoLFO lfoWaveTables;
@@ -175,7 +175,7 @@ public:
     std::vector<juce::AudioBuffer<float>> effectBuffers;
     std::vector<EffectFunction> effectFunctions;
     /** A rebuild of effectMatrix is pending: set on the message thread (release), cleared by the audio thread. */
-    std::atomic<bool> matrixChanged{ false };
+    std::atomic<bool> matrixChanged{false};
     int currentBlockSize = 0;
     int activeChannels = 2;
     float previousDryWet = 1.0f;

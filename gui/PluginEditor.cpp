@@ -18,4 +18,7 @@ void QuvexSynthAudioProcessorEditor::paint (juce::Graphics& g)
 
 void QuvexSynthAudioProcessorEditor::resized() {}
 
-juce::AudioProcessorEditor* QuvexSynthAudioProcessor::createEditor() { return new QuvexSynthAudioProcessorEditor (*this); }
+juce::AudioProcessorEditor* QuvexSynthAudioProcessor::createEditor()
+{
+    return new QuvexSynthAudioProcessorEditor (*this);
+}

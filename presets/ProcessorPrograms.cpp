@@ -2,9 +2,15 @@
 
 // Host program interface: the programs of the current bank plus program 0 "Init".
 
-int QuvexSynthAudioProcessor::getNumPrograms() { return juce::jmax (1, (int) programs.size() + 1); }
+int QuvexSynthAudioProcessor::getNumPrograms()
+{
+    return juce::jmax (1, (int) programs.size() + 1);
+}
 
-int QuvexSynthAudioProcessor::getCurrentProgram() { return currentProgram; }
+int QuvexSynthAudioProcessor::getCurrentProgram()
+{
+    return currentProgram;
+}
 
 void QuvexSynthAudioProcessor::setCurrentProgram (int) {}
 
@@ -17,4 +23,7 @@ const juce::String QuvexSynthAudioProcessor::getProgramName (int index)
 
 void QuvexSynthAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void QuvexSynthAudioProcessor::setAndGetPresetJson (juce::String bankName) { currentBank = bankName; }
+void QuvexSynthAudioProcessor::setAndGetPresetJson (juce::String bankName)
+{
+    currentBank = bankName;
+}

@@ -31,7 +31,10 @@ void restore (QuvexSynthAudioProcessor& p, const juce::MemoryBlock& blob)
     p.setStateInformation (blob.getData(), (int) blob.getSize());
 }
 
-float value (QuvexSynthAudioProcessor& p, const char* id) { return p.getHandle (id)->load(); }
+float value (QuvexSynthAudioProcessor& p, const char* id)
+{
+    return p.getHandle (id)->load();
+}
 } // namespace
 
 TEST (HostState, BlobHasMagicLengthSingleLineXmlAndOneParamPerParameter)
@@ -101,12 +104,13 @@ TEST (HostState, RoundTripRestoresEveryParameterRoutingAndExtras)
 
 TEST (HostState, RejectedBlobsLeaveParametersUnchanged)
 {
-    const juce::String foreignRoot = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OtherSynth><PARAM id=\"cutoff\" value=\"0.2\"/></OtherSynth>";
+    const juce::String foreignRoot =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OtherSynth><PARAM id=\"cutoff\" value=\"0.2\"/></OtherSynth>";
     const juce::MemoryBlock garbage ("VC2!\x05\x00\x00\x00<<<<<", 13);
     const juce::MemoryBlock tooShort ("VC2!", 4);
     const juce::MemoryBlock zeroLength ("VC2!\x00\x00\x00\x00\x00", 9);
     const juce::MemoryBlock wrongMagic ("ABCD\x01\x00\x00\x00<", 9);
-    const juce::MemoryBlock cases[] = { blobFromXml (foreignRoot), garbage, tooShort, zeroLength, wrongMagic };
+    const juce::MemoryBlock cases[] = {blobFromXml (foreignRoot), garbage, tooShort, zeroLength, wrongMagic};
     for (const auto& blob : cases)
     {
         QuvexSynthAudioProcessor p;
@@ -132,8 +136,8 @@ TEST (HostState, ReadsWhatIsPresentAndDropsNonFiniteValues)
     // A stored length longer than the data: only the bytes present are read.
     restore (p, blobFromXml (xml, 1 << 20));
     EXPECT_FLOAT_EQ (value (p, "cutoff"), 0.125f);
-    EXPECT_FLOAT_EQ (value (p, "q"), 0.3f);          // default
-    EXPECT_FLOAT_EQ (value (p, "fm"), 0.0f);         // default
-    EXPECT_FLOAT_EQ (value (p, "volumegen"), 2.0f);  // clamped to its range
-    EXPECT_EQ (p.currentBank, "Factory");            // no BankString: the factory bank
+    EXPECT_FLOAT_EQ (value (p, "q"), 0.3f);         // default
+    EXPECT_FLOAT_EQ (value (p, "fm"), 0.0f);        // default
+    EXPECT_FLOAT_EQ (value (p, "volumegen"), 2.0f); // clamped to its range
+    EXPECT_EQ (p.currentBank, "Factory");           // no BankString: the factory bank
 }

@@ -12,8 +12,14 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
-juce::MidiMessage noteOn (int note = 60) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) 100); }
-juce::MidiMessage noteOff (int note = 60) { return juce::MidiMessage::noteOff (1, note); }
+juce::MidiMessage noteOn (int note = 60)
+{
+    return juce::MidiMessage::noteOn (1, note, (juce::uint8) 100);
+}
+juce::MidiMessage noteOff (int note = 60)
+{
+    return juce::MidiMessage::noteOff (1, note);
+}
 
 /** A prepared processor whose voice adds a known constant, with unity routing level and master gain. */
 struct FrameFixture : public ::testing::Test
@@ -72,9 +78,9 @@ TEST (ProcessorFrame, PreparationBuildsSixVoicesOrOneInMonoMode)
 TEST_F (FrameFixture, FirstBlockFadesInTheDefaultRouteThenPassesAtItsLevel)
 {
     prepare (0.5f, 0.95f, 0.5f);
-    auto first = block ({ { 0, noteOn() } });
+    auto first = block ({{0, noteOn()}});
     // In -> Out ramps from 0 to 0.95 across the first block; the default master volume is 0.5.
-    for (int n : { 0, 64, 128, 255 })
+    for (int n : {0, 64, 128, 255})
         EXPECT_NEAR (first.getSample (0, n), 0.5f * 0.95f * (float) n / blockSize * 0.5f, 1e-6f) << n;
     auto second = block();
     EXPECT_NEAR (second.getSample (1, 100), 0.5f * 0.95f * 0.5f, 1e-6f);
@@ -83,7 +89,7 @@ TEST_F (FrameFixture, FirstBlockFadesInTheDefaultRouteThenPassesAtItsLevel)
 TEST_F (FrameFixture, HardClipWritesOneAndRecordsTheOvershoot)
 {
     prepare (1.7f);
-    block ({ { 0, noteOn() } });
+    block ({{0, noteOn()}});
     processor.setClipOvershoot (0.0f);
     auto out = block();
     EXPECT_FLOAT_EQ (out.getSample (0, 10), 1.0f);
@@ -100,7 +106,7 @@ TEST_F (FrameFixture, HardClipWritesOneAndRecordsTheOvershoot)
 TEST_F (FrameFixture, NonFiniteSamplesNeverReachTheHost)
 {
     prepare (std::numeric_limits<float>::quiet_NaN());
-    block ({ { 0, noteOn() } });
+    block ({{0, noteOn()}});
     auto out = block();
     EXPECT_TRUE (allFinite (out));
     voice->level = std::numeric_limits<float>::infinity();
@@ -112,11 +118,11 @@ TEST_F (FrameFixture, NonFiniteSamplesNeverReachTheHost)
 TEST_F (FrameFixture, MasterVolumeChangeRampsLinearlyAcrossTheNextBlock)
 {
     prepare (0.5f, 1.0f, 0.5f);
-    block ({ { 0, noteOn() } });
+    block ({{0, noteOn()}});
     block();
     setParameter (processor, "volumegen", 1.0f);
     auto out = block();
-    for (int n : { 0, 1, 100, 255 })
+    for (int n : {0, 1, 100, 255})
         EXPECT_NEAR (out.getSample (0, n), 0.5f * (0.5f + (float) n * 0.5f / blockSize), 1e-5f) << n;
     out = block();
     EXPECT_NEAR (out.getSample (0, 0), 0.5f, 1e-6f);
@@ -126,7 +132,7 @@ TEST_F (FrameFixture, DryWetZeroGivesTheInputAtFullGain)
 {
     setParameter (processor, "EFFECTDRYWET", 0.0f);
     prepare (0.25f, 0.3f);
-    block ({ { 0, noteOn() } });
+    block ({{0, noteOn()}});
     auto out = block();
     EXPECT_NEAR (out.getSample (0, 17), 0.25f, 1e-6f);
 }
@@ -135,10 +141,10 @@ TEST_F (FrameFixture, CycleFromHostAutomationNeverHangsAndIsNotHeard)
 {
     prepare (0.5f);
     // In -> Reverb, Reverb <-> Delay, Delay -> Out: the cycle means neither node ever fires.
-    for (auto id : { "EFFECTCONN0-1", "EFFECTCONN1-2", "EFFECTCONN2-1", "EFFECTCONN2-11" })
+    for (auto id : {"EFFECTCONN0-1", "EFFECTCONN1-2", "EFFECTCONN2-1", "EFFECTCONN2-11"})
         setParameter (processor, id, 1.0f);
     processor.matrixChanged = true;
-    block ({ { 0, noteOn() } });
+    block ({{0, noteOn()}});
     auto out = block();
     EXPECT_FALSE (processor.matrixChanged.load());
     EXPECT_EQ (processor.effectCounts[1].count, 2); // In and Delay both feed Reverb
@@ -155,7 +161,7 @@ TEST_F (FrameFixture, MergingPathsSplitTheLevelBetweenInputs)
     std::vector<std::vector<int>> matrix (12, std::vector<int> (12, 0));
     matrix[0][11] = matrix[0][1] = matrix[1][11] = 1;
     processor.seyEffectmatrixProcessor (matrix);
-    block ({ { 0, noteOn() } });
+    block ({{0, noteOn()}});
     EXPECT_EQ (processor.effectCounts[11].count, 2);
     EXPECT_FLOAT_EQ (processor.connectionGains[0][11], 0.5f);
     EXPECT_FLOAT_EQ (processor.connectionGains[1][11], 0.95f / 2.0f);
@@ -179,7 +185,7 @@ TEST_F (FrameFixture, PushIsIgnoredWhileARebuildIsPending)
 TEST_F (FrameFixture, PedalSwitchOffSendsNoteOffsForEveryNoteAndChannel)
 {
     prepare (0.5f);
-    block ({ { 0, noteOn (64) } });
+    block ({{0, noteOn (64)}});
     ASSERT_TRUE (voice->isVoiceActive());
     processor.pedalMode = 2;
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -198,9 +204,9 @@ TEST_F (FrameFixture, PedalOnHoldsReleasedNotesUntilSwitchedOff)
 {
     prepare (0.5f);
     processor.pedalMode = 1;
-    block ({ { 0, noteOn (60) }, { 100, noteOff (60) } });
+    block ({{0, noteOn (60)}, {100, noteOff (60)}});
     EXPECT_TRUE (voice->isVoiceActive());
-    block ({ { 10, juce::MidiMessage::controllerEvent (1, 64, 0) } }); // a host pedal-up cannot cancel the latch
+    block ({{10, juce::MidiMessage::controllerEvent (1, 64, 0)}}); // a host pedal-up cannot cancel the latch
     block();
     EXPECT_TRUE (voice->isVoiceActive());
     processor.pedalMode = 2;
@@ -257,7 +263,7 @@ TEST_F (FrameFixture, BlockRateValuesRampOverATenthOfASecond)
 TEST_F (FrameFixture, AnalysisTapsAndMetersFollowTheOutput)
 {
     prepare (0.5f);
-    block ({ { 0, noteOn() } });
+    block ({{0, noteOn()}});
     for (int i = 0; i < 8; ++i)
         block();
     // Steady 0.5 on both channels: scope holds sum * 3 / channels, the FFT block the channel mean.
@@ -282,7 +288,7 @@ TEST_F (FrameFixture, MonoHostGetsChannelZeroOnly)
 {
     processor.setPlayConfigDetails (0, 1, sampleRate, blockSize);
     prepare (0.5f);
-    block ({ { 0, noteOn() } }, blockSize, 1);
+    block ({{0, noteOn()}}, blockSize, 1);
     auto out = block ({}, blockSize, 1);
     EXPECT_NEAR (out.getSample (0, 5), 0.5f, 1e-6f);
     EXPECT_EQ (processor.activeChannels, 1);
@@ -291,7 +297,7 @@ TEST_F (FrameFixture, MonoHostGetsChannelZeroOnly)
 TEST_F (FrameFixture, OversizedHostBlockIsProcessedSafely)
 {
     prepare (0.5f);
-    block ({ { 0, noteOn() } });
+    block ({{0, noteOn()}});
     auto out = block ({}, blockSize * 3 + 17);
     EXPECT_TRUE (allFinite (out));
     EXPECT_NEAR (out.getSample (0, blockSize * 3 + 10), 0.5f, 1e-6f);

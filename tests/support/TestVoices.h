@@ -27,7 +27,7 @@ public:
     void controllerMoved (int, int) override {}
     void renderNextBlock (juce::AudioBuffer<float>& buffer, int start, int n) override
     {
-        if (! isVoiceActive())
+        if (!isVoiceActive())
             return;
         for (int c = 0; c < buffer.getNumChannels(); ++c)
             for (int i = start; i < start + n; ++i)
