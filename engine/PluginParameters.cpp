@@ -1,5 +1,8 @@
 #include "engine/PluginParameters.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 constexpr int parameterVersionHint = 1;
@@ -100,6 +103,7 @@ void PluginParameters::createAllParameters()
 
     auto addRangeRows = [this] (auto& rows, auto& handles, size_t count)
     {
+        count = std::min ({count, std::size (rows), handles.size()});
         for (size_t i = 0; i < count; ++i)
             handles[i] = addRangeFloat (rows[i], rows[i].interval);
     };

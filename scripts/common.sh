@@ -16,7 +16,7 @@ QUVEX_PACKAGES=(
   libflac-dev libvorbis-dev libogg-dev
   fonts-dejavu-core xvfb xauth
   libgtest-dev libbenchmark-dev
-  lilv-utils liblilv-dev lv2-dev clang-format
+  lilv-utils liblilv-dev lv2-dev clang-format clang libclang-rt-14-dev
 )
 
 install_dependencies() {
