@@ -179,3 +179,43 @@ TEST (EditorLayout, PedalSwitchLatchesThenRequestsReleaseAndKeepsAPendingRelease
     EXPECT_TRUE (reopened->pedalButton.getToggleState());
 }
 } // namespace
+
+namespace
+{
+TEST (EditorLayout, LinkShowsItsColourAfterFiveSecondsThenFlashesYellowEveryNinetySeconds)
+{
+    QuvexSynthAudioProcessor processor;
+    auto editor = openEditor (processor);
+    EXPECT_EQ (editor->getTimerInterval(), 5000);
+    const auto normal = editor->findColour (juce::HyperlinkButton::textColourId);
+
+    struct Step
+    {
+        juce::Colour colour;
+        int nextMs;
+    };
+    const Step steps[] = {{normal, 90000}, {juce::Colours::yellow, 50}, {normal, 90000}};
+    for (const auto& step : steps)
+    {
+        editor->timerCallback();
+        EXPECT_EQ (editor->link.findColour (juce::HyperlinkButton::textColourId), step.colour);
+        EXPECT_EQ (editor->getTimerInterval(), step.nextMs);
+    }
+}
+
+TEST (EditorLayout, PickedColourBecomesThePanelColourAndIsStored)
+{
+    QuvexSynthAudioProcessor processor;
+    auto editor = openEditor (processor);
+    juce::ColourSelector selector;
+    selector.setCurrentColour (juce::Colour (0x80336699));
+    editor->changeListenerCallback (&selector);
+
+    EXPECT_EQ (mycolour, juce::Colour (0x80336699)); // the selector's alpha is kept
+    EXPECT_EQ (mycolourdark, mycolour);
+    const auto stored = child (processor, "lastSizeEffectWindow");
+    EXPECT_EQ ((int) stored.getProperty ("colourMainR"), 0x33);
+    EXPECT_EQ ((int) stored.getProperty ("colourMainG"), 0x66);
+    EXPECT_EQ ((int) stored.getProperty ("colourMainB"), 0x99);
+}
+} // namespace
