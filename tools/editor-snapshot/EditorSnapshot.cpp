@@ -1,6 +1,8 @@
 // Paints the main window without a screen, at the given sizes, into PNG files: a quick look at the layout.
-// Run: editor-snapshot <output folder> [--outline] [WIDTHxHEIGHT ...] (default: 1150x600 920x480 1437x750).
+// Run: editor-snapshot <output folder> [--outline] [--mark=ids] [WIDTHxHEIGHT ...] (default: 1150x600 920x480
+// 1437x750).
 // --outline frames every named panel that is still a plain placeholder, with its name.
+// --mark=id1,id2 marks those knobs for the randomiser before the window opens.
 // Also writes look-and-feel-gallery.png: every look of the family on a few sample widgets.
 
 #include "engine/PluginProcessor.h"
@@ -139,7 +141,7 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::cerr << "usage: editor-snapshot <output folder> [--outline] [WIDTHxHEIGHT ...]\n";
+        std::cerr << "usage: editor-snapshot <output folder> [--outline] [--mark=ids] [WIDTHxHEIGHT ...]\n";
         return 2;
     }
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -147,12 +149,15 @@ int main (int argc, char** argv)
     folder.createDirectory();
 
     bool outline = false;
+    juce::StringArray marks;
     juce::StringArray sizes;
     for (int i = 2; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
         if (arg == "--outline")
             outline = true;
+        else if (arg.startsWith ("--mark="))
+            marks.addTokens (arg.fromFirstOccurrenceOf ("=", false, false), ",", "");
         else
             sizes.add (arg);
     }
@@ -160,6 +165,7 @@ int main (int argc, char** argv)
         sizes.addArray ({"1150x600", "920x480", "1437x750"});
 
     QuvexSynthAudioProcessor processor;
+    processor.randomizeFilter = marks;
     int failures = 0;
     for (const auto& size : sizes)
     {
