@@ -534,7 +534,9 @@ void QuvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
         {
             const auto length =
                 (size_t) juce::jmin ((juce::int64) storedLength, (juce::int64) sizeInBytes - stateHeaderBytes);
-            xml = juce::XmlDocument::parse (juce::String::fromUTF8 (bytes + stateHeaderBytes, (int) length));
+            // JUCE's XML reader can run past the end of text that is not valid UTF-8: reject such text.
+            if (juce::CharPointer_UTF8::isValidString (bytes + stateHeaderBytes, (int) length))
+                xml = juce::XmlDocument::parse (juce::String::fromUTF8 (bytes + stateHeaderBytes, (int) length));
         }
     }
 

@@ -110,7 +110,9 @@ TEST (HostState, RejectedBlobsLeaveParametersUnchanged)
     const juce::MemoryBlock tooShort ("VC2!", 4);
     const juce::MemoryBlock zeroLength ("VC2!\x00\x00\x00\x00\x00", 9);
     const juce::MemoryBlock wrongMagic ("ABCD\x01\x00\x00\x00<", 9);
-    const juce::MemoryBlock cases[] = {blobFromXml (foreignRoot), garbage, tooShort, zeroLength, wrongMagic};
+    const juce::MemoryBlock invalidUtf8 ("VC2!\x03\x00\x00\x00\xbc\x30\xfc\x00", 12);
+    const juce::MemoryBlock cases[] = {
+        blobFromXml (foreignRoot), garbage, tooShort, zeroLength, wrongMagic, invalidUtf8};
     for (const auto& blob : cases)
     {
         QuvexSynthAudioProcessor p;
