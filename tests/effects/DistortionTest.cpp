@@ -140,6 +140,16 @@ TEST_F (DistortionNode, ByPassStillLowPassesAndMonoLeavesChannelOne)
     EXPECT_GT (std::abs (right.back()), 0.0f);
 }
 
+TEST_F (DistortionNode, FirstValuesApplyAtOnceAfterPreparation)
+{
+    // No glide up from 0: the first block already runs at the set drive and threshold.
+    unit.setParameters (7, 100.0f, 1.0f, 0.5f, 20000.0f);
+    std::fill (left.begin(), left.end(), 0.5f);
+    unit.process (channels, 1, 1);
+    EXPECT_EQ (unit.distortion.drive, 100.0f);
+    EXPECT_EQ (unit.distortion.threshold, 0.5f);
+}
+
 TEST_F (DistortionNode, DriveGlidesOverTenMilliseconds)
 {
     // Threshold 1, hard clip: output ~ (0.5 + 9.5a) x while below the clip level; the drive glides from

@@ -144,15 +144,33 @@ TEST (Vibrato, FullWidthSweepsBetweenOneAnd201Samples)
     }
 }
 
-TEST (CombFilter, ZeroDelayTriplesTheInput)
+TEST (CombFilter, ZeroDelayTriplesTheInputAcrossTheStoreWrap)
 {
+    // At 1 kHz the store holds 5000 samples: 12000 samples wrap it twice, and the read position meets
+    // the start of the store exactly at the wrap without reading a sample further back.
     CombFilter unit;
-    unit.prepare (48000.0, 256);
+    unit.prepare (1000.0, 256);
     unit.setParameters (2.0f, 0, 0.0f, 0.0f);
-    const auto input = sine (440.0, 48000.0, 4096);
+    const auto input = sine (37.0, 1000.0, 12000);
     const auto out = runUnit (unit, input, 256);
     for (size_t i = 0; i < input.size(); ++i)
         ASSERT_NEAR (out[i], 3.0f * input[i], 1e-5f) << i;
+}
+
+TEST (DelayBuffer, ReadPositionsWrapOnceEitherWay)
+{
+    DelayBuffer store;
+    store.prepare (100);
+    EXPECT_DOUBLE_EQ (store.wrap (0.0), 0.0);
+    EXPECT_DOUBLE_EQ (store.wrap (-0.5), 99.5);
+    EXPECT_DOUBLE_EQ (store.wrap (100.0), 0.0);
+    EXPECT_DOUBLE_EQ (store.wrap (130.25), 30.25);
+    store.channels[0][99] = 1.0f;
+    store.channels[0][0] = 3.0f;
+    EXPECT_FLOAT_EQ (store.readLinear (0, 99.5), 2.0f); // interpolates across the end of the store
+    store.writePosition = 98;
+    store.advance (5);
+    EXPECT_EQ (store.writePosition, 3);
 }
 
 TEST (CombFilter, DelaySettingTenIsHundredSamples)
@@ -187,6 +205,20 @@ TEST (PitchShifter, NoShiftPassesTheInputUnchanged)
     unit.setParameters (0.0, 0.0f);
     const auto input = sine (440.0, 48000.0, 2048);
     EXPECT_EQ (runUnit (unit, input, 256), input);
+}
+
+TEST (PitchShifter, NetShiftOfZeroWithASlideStaysAudible)
+{
+    // Shift 0.5 octave and slide -0.5: once the slide has glided (1 s) the ratio is exactly 1; both taps
+    // then hold a fixed delay instead of falling silent.
+    PitchShifter unit;
+    unit.prepare (48000.0, 256);
+    unit.setParameters (0.5, -0.5f);
+    const auto out = runUnit (unit, sine (300.0, 48000.0, 2 * 48000), 256);
+    double sumSquares = 0.0;
+    for (size_t i = 72000; i < out.size(); ++i)
+        sumSquares += (double) out[i] * out[i];
+    EXPECT_GT (std::sqrt (sumSquares / 24000.0), 0.1);
 }
 
 TEST (PitchShifter, MusicalShiftIsOctavesPlusSemitones)
