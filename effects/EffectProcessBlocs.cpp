@@ -20,7 +20,7 @@ struct EffectParameterReader
     {
         const auto& info = effectParameterInfo[index];
         const float value = handles[(size_t) index]->load (std::memory_order_relaxed);
-        if (! std::isfinite (value))
+        if (!std::isfinite (value))
             return info.defaultValue;
         return juce::jlimit (info.minimum, info.maximum, value);
     }
@@ -45,7 +45,7 @@ void runNode (Unit& unit, juce::AudioBuffer<float>& node, int numChannels, int n
 
 void QuvexSynthAudioProcessor::processBlockReverb (juce::AudioBuffer<float>&, juce::MidiBuffer&)
 {
-    const EffectParameterReader p{ effectParams };
+    const EffectParameterReader p{effectParams};
     auto& unit = effectUnits.reverb;
     unit.setParameters (p (REVERBROOMSIZE), p (REVERBDAMPING), p (REVERBWETLEVEL), p (REVERBDRYLEVEL), p (REVERBWIDTH));
     runNode (unit, effectBuffers[nodeReverb], stereo, currentBlockSize);
@@ -53,7 +53,7 @@ void QuvexSynthAudioProcessor::processBlockReverb (juce::AudioBuffer<float>&, ju
 
 void QuvexSynthAudioProcessor::processBlockDleay (juce::AudioBuffer<float>&, juce::MidiBuffer&)
 {
-    const EffectParameterReader p{ effectParams };
+    const EffectParameterReader p{effectParams};
     auto& unit = effectUnits.delay;
     const bool synced = p (DELAYSYNC) != 0.0f;
     unit.setTargetTime (synced ? fx::noteLengthSeconds (hostBpm, fx::syncIndex (p (DELAYTIMEDELAYSYNC)))
@@ -65,7 +65,7 @@ void QuvexSynthAudioProcessor::processBlockDleay (juce::AudioBuffer<float>&, juc
 
 void QuvexSynthAudioProcessor::processBlockChorus (juce::AudioBuffer<float>&, juce::MidiBuffer&)
 {
-    const EffectParameterReader p{ effectParams };
+    const EffectParameterReader p{effectParams};
     auto& unit = effectUnits.chorus;
     unit.setParameters (p (CHORUSRATE), p (CHORUSDEPTH), p (CHORUSDELAY), p (CHORUSFEEDBACK), p (CHORUSMIX));
     runNode (unit, effectBuffers[nodeChorus], stereo, currentBlockSize);
@@ -73,7 +73,7 @@ void QuvexSynthAudioProcessor::processBlockChorus (juce::AudioBuffer<float>&, ju
 
 void QuvexSynthAudioProcessor::processBlockPhaser (juce::AudioBuffer<float>&, juce::MidiBuffer&)
 {
-    const EffectParameterReader p{ effectParams };
+    const EffectParameterReader p{effectParams};
     auto& unit = effectUnits.phaser;
     unit.setParameters (p (PHASERRATE), p (PHASERDEPTH), p (PHASERMIX), p (PHASERPEEDBAC), p (PHASERDECAY));
     runNode (unit, effectBuffers[nodePhaser], stereo, currentBlockSize);
@@ -81,7 +81,7 @@ void QuvexSynthAudioProcessor::processBlockPhaser (juce::AudioBuffer<float>&, ju
 
 void QuvexSynthAudioProcessor::processBlockDistortion (juce::AudioBuffer<float>&, juce::MidiBuffer&)
 {
-    const EffectParameterReader p{ effectParams };
+    const EffectParameterReader p{effectParams};
     auto& unit = effectUnits.distortion;
     unit.setParameters ((int) p (DISTMODE), p (DISTDRIVE), p (DISTMIX), p (DISTTRESHOLD), p (DISTCUTOFF));
     runNode (unit, effectBuffers[nodeDistortion], activeChannels, currentBlockSize);
@@ -89,7 +89,7 @@ void QuvexSynthAudioProcessor::processBlockDistortion (juce::AudioBuffer<float>&
 
 void QuvexSynthAudioProcessor::processBlockDecimator (juce::AudioBuffer<float>&, juce::MidiBuffer&)
 {
-    const EffectParameterReader p{ effectParams };
+    const EffectParameterReader p{effectParams};
     auto& unit = effectUnits.decimator;
     unit.setParameters (p (RATEDECIMATOR), p (BITDECIMATOR), p (CUTOFFDECIMATOR));
     runNode (unit, effectBuffers[nodeDecimator], activeChannels, currentBlockSize);
@@ -97,7 +97,7 @@ void QuvexSynthAudioProcessor::processBlockDecimator (juce::AudioBuffer<float>&,
 
 void QuvexSynthAudioProcessor::processBlockVibrato (juce::AudioBuffer<float>&, juce::MidiBuffer&)
 {
-    const EffectParameterReader p{ effectParams };
+    const EffectParameterReader p{effectParams};
     auto& unit = effectUnits.vibrato;
     unit.setParameters (p (VIBRATOLFOFREQ), (int) p (VIBRATOLFOWAVE), p (VIBRATOWIDTH));
     runNode (unit, effectBuffers[nodeVibrato], stereo, currentBlockSize);
@@ -105,7 +105,7 @@ void QuvexSynthAudioProcessor::processBlockVibrato (juce::AudioBuffer<float>&, j
 
 void QuvexSynthAudioProcessor::processBlockTremolo (juce::AudioBuffer<float>&, juce::MidiBuffer&)
 {
-    const EffectParameterReader p{ effectParams };
+    const EffectParameterReader p{effectParams};
     auto& unit = effectUnits.tremolo;
     const bool synced = p (TREMOLOSYNC) != 0.0f;
     const float rate = synced ? (float) fx::noteRateHz (hostBpm, fx::syncIndex (p (TREMOLOFREQSYNC))) : p (TREMOLOFREQ);
@@ -115,7 +115,7 @@ void QuvexSynthAudioProcessor::processBlockTremolo (juce::AudioBuffer<float>&, j
 
 void QuvexSynthAudioProcessor::processBlockPitchShifter (juce::AudioBuffer<float>&, juce::MidiBuffer&)
 {
-    const EffectParameterReader p{ effectParams };
+    const EffectParameterReader p{effectParams};
     auto& unit = effectUnits.pitchShifter;
     unit.setParameters (PitchShifter::shiftInOctaves (p (PITCHMUSICALSET) != 0.0f, p (PITCHVALUE),
                                                       p (PITCHMUSICALOCTAVE), p (PITCHMUSICALFINE)),
@@ -125,7 +125,7 @@ void QuvexSynthAudioProcessor::processBlockPitchShifter (juce::AudioBuffer<float
 
 void QuvexSynthAudioProcessor::processBlockCombFilter (juce::AudioBuffer<float>&, juce::MidiBuffer&)
 {
-    const EffectParameterReader p{ effectParams };
+    const EffectParameterReader p{effectParams};
     auto& unit = effectUnits.combFilter;
     const bool synced = p (COMBFILTERSYNC) != 0.0f;
     const float rate =
