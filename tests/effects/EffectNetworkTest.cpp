@@ -166,6 +166,33 @@ TEST_F (EffectNetwork, SyncedRatesAndTimesFollowTheHostTempo)
     processor.setPlayHead (nullptr);
 }
 
+TEST_F (EffectNetwork, AllEffectsChainedStayFiniteWithEveryParameterAtAnEnd)
+{
+    for (bool atMaximum : {false, true})
+    {
+        QuvexSynthAudioProcessor fresh;
+        for (int index = 0; index < numEffectParameters; ++index)
+        {
+            const auto& info = effectParameterInfo[index];
+            setParameter (fresh, info.id, atMaximum ? info.maximum : info.minimum);
+        }
+        for (int i = 0; i < numEffectNodes; ++i)
+            for (int j = 0; j < numEffectNodes; ++j)
+                setParameter (fresh, connectionSwitchId (i, j), (j == i + 1) ? 1.0f : 0.0f);
+        fresh.prepareToPlay (sampleRate, blockSize);
+        fresh.synth.clearVoices();
+        fresh.synth.addVoice (new TestVoice (1.0f, 220.0));
+        // 3 s: at the maximum the fully wet delay is synced to a whole note, 2 s at 120 bpm.
+        const int length = 144000;
+        const auto out = render (fresh, {{0, juce::MidiMessage::noteOn (1, 60, 1.0f)}}, length, blockSize);
+        EXPECT_TRUE (test_support::allFinite (out)) << (atMaximum ? "maximum" : "minimum");
+        float tail = 0.0f;
+        for (int n = length - 6000; n < length; ++n)
+            tail = std::max (tail, std::abs (out.getSample (0, n)));
+        EXPECT_GT (tail, 0.0f) << (atMaximum ? "maximum" : "minimum"); // still sounding at the end
+    }
+}
+
 struct ActCase
 {
     const char* name;
