@@ -1,0 +1,52 @@
+#include "effects/CombFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+void CombFilter::prepare (double sampleRate, int maxBlock)
+{
+    combLfo.setParamaters ({sampleRate, (juce::uint32) std::max (1, maxBlock), 1});
+    combBuffer.prepare ((int) (bufferSeconds * sampleRate));
+    combDelay.reset ((int) std::floor (delayGlideSeconds * sampleRate));
+}
+
+void CombFilter::reset() noexcept
+{
+    combBuffer.reset();
+    combLfo.reset();
+    combDelay.setCurrentAndTargetValue (combDelay.getTargetValue());
+}
+
+void CombFilter::setParameters (float rateHz, int wave, float delay, float newDepth) noexcept
+{
+    constexpr float maxDelaySetting = 10.0f;
+    combLfo.setWaveAndFrequency (wave, rateHz);
+    combDelay.setTargetValue (std::isfinite (delay) ? std::clamp (delay, 0.0f, maxDelaySetting) : 0.0f);
+    depth = std::isfinite (newDepth) ? std::clamp (newDepth, 0.0f, 1.0f) : 0.0f;
+}
+
+void CombFilter::process (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    numChannels = std::min (numChannels, DelayBuffer::numChannels);
+    const int length = combBuffer.length;
+    const int w0 = combBuffer.writePosition;
+
+    // The whole block goes in first, so every read below finds its samples in place.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& store = combBuffer.channels[(size_t) c];
+        for (int j = 0, k = w0; j < numSamples; ++j, k = (k + 1 == length) ? 0 : k + 1)
+            store[(size_t) k] = channels[c][j];
+    }
+    combBuffer.advance (numSamples);
+
+    for (int j = 0, k = w0; j < numSamples; ++j, k = (k + 1 == length) ? 0 : k + 1)
+    {
+        const double d = combDelay.getNextValue();
+        const double l = combLfo.processSample();
+        const auto delay = (float) std::max (0.0, samplesPerDelayUnit * (d + depth * d * l));
+        const double r = combBuffer.wrap ((double) k - delay);
+        for (int c = 0; c < numChannels; ++c)
+            channels[c][j] += combBuffer.readLinear (c, r) + combBuffer.sampleAt (c, k);
+    }
+}

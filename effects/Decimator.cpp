@@ -1,0 +1,59 @@
+#include "effects/Decimator.h"
+
+#include <algorithm>
+#include <cmath>
+
+Decimator::Decimator()
+{
+    for (auto& filter : decimatorFilters)
+    {
+        filter.type = VoiceFilter::lowPass;
+        filter.resonance = 0.3;
+        filter.setCutoff (0.99);
+    }
+}
+
+void Decimator::prepare (double, int) {}
+
+void Decimator::reset() noexcept
+{
+    for (auto& filter : decimatorFilters)
+        filter.reset();
+}
+
+void Decimator::setParameters (float rate, float bits, float cutoffHz) noexcept
+{
+    constexpr int maxHold = 30, maxBits = 16;
+    holdLength = std::isfinite (rate) ? std::clamp ((int) rate, 1, maxHold) : 1;
+    const int bitCount = std::isfinite (bits) ? std::clamp ((int) bits, 1, maxBits) : maxBits;
+    step = 1.0f / std::exp2 ((float) bitCount);
+
+    const float v = std::isfinite (cutoffHz) ? cutoffHz / nyquistCutoffHz : 0.0f;
+    if (v > minimumCutoff)
+        for (auto& filter : decimatorFilters)
+            filter.setCutoff (v); // also recomputes the feedback
+}
+
+void Decimator::crushAndHold (float* samples, int numSamples, float quantum, int groupLength) noexcept
+{
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const int r = j % groupLength;
+        if (r == 0)
+            samples[j] = samples[j] - std::fmod (samples[j], quantum);
+        else
+            samples[j] = samples[j - r];
+    }
+}
+
+void Decimator::process (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    numChannels = std::min (numChannels, 2);
+    for (int c = 0; c < numChannels; ++c)
+    {
+        crushAndHold (channels[c], numSamples, step, holdLength);
+        auto& filter = decimatorFilters[(size_t) c];
+        for (int j = 0; j < numSamples; ++j)
+            channels[c][j] = (float) filter.process (channels[c][j]);
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// Two-channel circular sample store of the vibrato, the pitch shifter and the comb filter.
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+class DelayBuffer
+{
+public:
+    static constexpr int numChannels = 2;
+
+    /** Sizes both channels to lengthSamples zeros and rewinds. Allocates. */
+    void prepare (int lengthSamples);
+
+    /** Silence, write position 0. */
+    void reset() noexcept;
+
+    /** Writes one sample of channel c at writePosition (does not advance). */
+    void write (int c, float sample) noexcept { channels[(size_t) c][(size_t) writePosition] = sample; }
+
+    /** Moves the write position on by numSamples, wrapping at length. */
+    void advance (int numSamples) noexcept
+    {
+        writePosition = (int) (((long long) writePosition + numSamples) % length);
+    }
+
+    /** Brings a read position into [0, length): one wrap either way. */
+    double wrap (double position) const noexcept
+    {
+        if (position >= length)
+            position -= length;
+        if (position < 0.0)
+            position += length;
+        return position;
+    }
+
+    /** Linear interpolation of channel c at position, 0 <= position < length. */
+    float readLinear (int c, double position) const noexcept
+    {
+        const auto& s = channels[(size_t) c];
+        int i0 = (int) position;
+        if (i0 >= length) // only when rounding put position at length itself
+            i0 = length - 1;
+        const int i1 = (i0 + 1 == length) ? 0 : i0 + 1;
+        const float t = (float) (position - i0);
+        return s[(size_t) i0] + (s[(size_t) i1] - s[(size_t) i0]) * t;
+    }
+
+    float sampleAt (int c, int index) const noexcept { return channels[(size_t) c][(size_t) index]; }
+
+    std::array<std::vector<float>, numChannels> channels; // sample memory
+    int writePosition = 0;                                // index of the next sample to write
+    int length = 0;                                       // samples per channel
+};

@@ -1,0 +1,188 @@
+#include "effects/Distortion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double twoOverPi = 0.6366197723675814;
+float limited (float v, float low, float high) noexcept
+{
+    return std::isfinite (v) ? std::clamp (v, low, high) : low;
+}
+} // namespace
+
+float DistortionShaper::shape (float x) const noexcept
+{
+    const float a = (drive - 1.0f) / 99.0f; // 0..1 over the drive range
+    const float g = 1.0f + 19.0f * a;       // input gain 1..20
+    const float t = threshold;
+    switch (mode)
+    {
+        case 1: // AnalogClip 1
+            return std::sin (g * x) * t / 3.0f;
+        case 2: // AnalogClip 2
+            return (float) ((double) (std::atan (g * x) * t) * twoOverPi / 3.0);
+        case 3: // Hard Clip: clip level u from 1 (threshold 0.02) down to 0.01 (threshold 1)
+        {
+            const float u = 1.0f - 0.99f * (t - 0.02f) / 0.98f;
+            const float w = (0.5f + 9.5f * a) * x;
+            return std::clamp (w, -u, u) / u / 10.0f;
+        }
+        case 4: // Hard Analog
+        {
+            const float k = 0.001f + 99.999f * a;
+            return std::tanh (k * x) * t / std::tanh (k) / 10.0f;
+        }
+        case 5: // Rectifier: the part below -v folds back upwards
+        {
+            const float w = g * x;
+            const float v = 1.0f - (t - 0.02f) / 0.98f;
+            return (w < -v ? -2.0f * v - w : w) / 10.0f;
+        }
+        case 6: // FoldBack into +-u
+        {
+            const double u = (1.0 - (double) t) + 0.2;
+            if (x > u || x < -u)
+                return (float) (std::abs (std::abs (std::fmod ((double) x - u, 4.0 * u)) - 2.0 * u) - u);
+            return x;
+        }
+        case 7: // Non Linear 1
+        {
+            const float s = -0.99f + 1.98f * a;
+            const float k = 2.0f * s / (1.0f - s);
+            // With k < 0 the curve is only defined on [-1, 1]: beyond it the denominator reaches 0.
+            const float xs = k < 0.0f ? std::clamp (x, -1.0f, 1.0f) : x;
+            return (1.0f + k) * xs / (1.0f + k * std::abs (xs)) * t / 10.0f;
+        }
+        case 8: // Sqr root
+        {
+            const float w = 4.0f * a * x;
+            float o = 0.0f;
+            if (w > 0.0f)
+            {
+                const float m = std::min (w, 1.0f) - 1.0f;
+                o = std::sqrt (1.0f - m * m);
+            }
+            else
+            {
+                const float m = std::max (w, -1.0f) + 1.0f;
+                o = -std::sqrt (1.0f - m * m);
+            }
+            return o * t / 10.0f;
+        }
+        case 9: // Non Linear 2: soft knee above v
+        {
+            const float v = 1.0f - 0.9999f * a;
+            float m = std::abs (x);
+            if (m > v)
+            {
+                const float span = 1.0f - v;
+                // A knee of zero width (span 0) limits to v, the limit of the formula.
+                if (span > 0.0f)
+                {
+                    const float r = (m - v) / span;
+                    m = v + (m - v) / (1.0f + r * r);
+                }
+                else
+                {
+                    m = v;
+                }
+            }
+            const float sign = x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f);
+            return sign * m * t;
+        }
+        case 10: // Waveshaper 1
+        {
+            // (exp(z) - exp(-z e)) / (exp(-z) + exp(z)), with numerator and denominator divided by
+            // exp(|z|) so that no exponential can overflow; the value is the same.
+            const double z = (1.0 + 49.0 * a) * x * 0.686306;
+            const double e = 1.0 + std::exp (-0.75 * std::sqrt (std::abs (z)));
+            double o = 0.0;
+            if (z >= 0.0)
+                o = (1.0 - std::exp (-z * e - z)) / (std::exp (-2.0 * z) + 1.0);
+            else
+                o = (std::exp (2.0 * z) - std::exp (-z * (e - 1.0))) / (1.0 + std::exp (2.0 * z));
+            return (float) (o * t / 20.0);
+        }
+        case 11: // Waveshaper 2
+        {
+            const float w = g * x;
+            return (w - 0.15f * w * w - 0.15f * w * w * w) * t / 100.0f;
+        }
+        default: // ByPass
+            return x;
+    }
+}
+
+DistortionEffect::DistortionEffect()
+{
+    for (auto& filter : distortionFilters)
+    {
+        filter.type = VoiceFilter::lowPass;
+        filter.resonance = 0.3;
+        filter.setCutoff (0.99);
+    }
+}
+
+void DistortionEffect::prepare (double sampleRate, int maxBlock)
+{
+    juce::ignoreUnused (maxBlock);
+    distortion = DistortionShaper{};
+    const int steps = (int) std::floor (smoothingSeconds * sampleRate);
+    for (auto* smoother : {&distortionDrive, &distortionThreshold, &distortionCutoff})
+        smoother->reset (steps);
+}
+
+void DistortionEffect::reset() noexcept
+{
+    for (auto& filter : distortionFilters)
+        filter.reset();
+    for (auto* smoother : {&distortionDrive, &distortionThreshold, &distortionCutoff})
+        smoother->setCurrentAndTargetValue (smoother->getTargetValue());
+}
+
+void DistortionEffect::setParameters (int mode, float drive, float mix, float threshold, float cutoffHz) noexcept
+{
+    const float driveValue = limited (drive, 1.0f, 100.0f);
+    const float thresholdValue = limited (threshold, 0.02f, 1.0f);
+    const float cutoffValue = limited (cutoffHz, 0.0f, nyquistCutoffHz) / nyquistCutoffHz;
+    if (!hasTargets)
+    {
+        // The very first values are taken as they are: a glide up from 0 would pass through drives and
+        // thresholds outside their ranges.
+        distortionDrive.setCurrentAndTargetValue (driveValue);
+        distortionThreshold.setCurrentAndTargetValue (thresholdValue);
+        distortionCutoff.setCurrentAndTargetValue (cutoffValue);
+        hasTargets = true;
+    }
+    distortionDrive.setTargetValue (driveValue);
+    distortionThreshold.setTargetValue (thresholdValue);
+    distortionCutoff.setTargetValue (cutoffValue);
+    distortion.mode = mode;
+    distortion.mix = limited (mix, -1.0f, 1.0f);
+}
+
+void DistortionEffect::process (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    numChannels = std::min (numChannels, 2);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        distortion.threshold = distortionThreshold.getNextValue();
+        distortion.drive = distortionDrive.getNextValue();
+        for (int c = 0; c < numChannels; ++c)
+            channels[c][i] = distortion.processSample (channels[c][i]);
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float v = distortionCutoff.getNextValue();
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto& filter = distortionFilters[(size_t) c];
+            if (v > minimumCutoff && (double) v != filter.normalisedCutoff)
+                filter.setCutoff (v); // also recomputes the feedback
+            channels[c][i] = (float) filter.process (channels[c][i]);
+        }
+    }
+}

@@ -1,0 +1,64 @@
+#include "effects/FeedbackDelay.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+float unit (float v) noexcept
+{
+    return std::isfinite (v) ? std::clamp (v, 0.0f, 1.0f) : 0.0f;
+}
+} // namespace
+
+void FeedbackDelay::prepare (double newSampleRate, int maxBlock)
+{
+    sampleRate = newSampleRate;
+    const int maxSamples = (int) (maxDelaySeconds * sampleRate);
+    delayLine.setMaximumDelayInSamples (maxSamples);
+    delayLine.reset();
+    delayLine.prepare ({sampleRate, (juce::uint32) std::max (1, maxBlock), 2});
+    maxDelaySamples = (float) delayLine.getMaximumDelayInSamples();
+    delayLastOutput = {};
+    delayTimeSmoothed = 0.0f;
+    delaySamples = 0.0f;
+}
+
+void FeedbackDelay::reset() noexcept
+{
+    delayLine.reset();
+    delayLastOutput = {};
+}
+
+void FeedbackDelay::setTargetTime (double seconds) noexcept
+{
+    targetSeconds = std::isfinite (seconds) ? std::max (0.0, seconds) : 0.0;
+}
+
+void FeedbackDelay::setFeedback (float g) noexcept
+{
+    feedback = unit (g);
+}
+void FeedbackDelay::setMix (float m) noexcept
+{
+    mix = unit (m);
+}
+
+void FeedbackDelay::process (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    numChannels = std::min (numChannels, 2);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        delayTimeSmoothed = (float) (delayTimeSmoothed + timeGlidePerSample * (targetSeconds - delayTimeSmoothed));
+        delaySamples = (float) (delayTimeSmoothed * sampleRate);
+        const float delay = std::min (delaySamples, maxDelaySamples);
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const float x = channels[c][i];
+            delayLine.pushSample (c, (x + delayLastOutput[(size_t) c]) * feedback);
+            const float y = delayLine.popSample (c, delay);
+            delayLastOutput[(size_t) c] = y;
+            channels[c][i] = y * mix + x * (1.0f - mix);
+        }
+    }
+}
