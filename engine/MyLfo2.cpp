@@ -24,6 +24,8 @@ void MyLfo2::update (double rateHz, bool tempoSync, int syncIndex, double quarte
 {
     frequency = tempoSync ? syncedRate (quarterBeatRate, syncIndex) : rateHz;
     waveType = wave;
+    blockTable = tables != nullptr ? tables->getTable (wave) : nullptr;
+    blockStepped = isStepped (wave);
     phaseOffset = offset * (float) tableSize;
     // The rate holds for the whole block, so the per-sample increment is worked out once here.
     increment = frequency * tableSize / sampleRate;

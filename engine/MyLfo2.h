@@ -28,7 +28,7 @@ public:
     double next() noexcept
     {
         advance();
-        return read (waveType);
+        return readTable (blockTable, blockStepped, phase, phaseOffset, tableSize);
     }
 
     /** Advances one sample at the block's rate without reading the table (for an LFO whose depth is 0,
@@ -51,15 +51,26 @@ public:
     int waveType = 0; // 0..4
 
 private:
-    double read (int wave) const noexcept
+    /** Value at the current phase plus the offset; saw and square are read without interpolation. */
+    static double readTable (const WaveTable* table, bool stepped, double phase, float offset, double length) noexcept
     {
-        const auto* table = tables != nullptr ? tables->getTable (wave) : nullptr;
         if (table == nullptr)
             return 0.0;
-        const double q =
-            tablephase::keepInRange (tablephase::wrapOnce ((double) phaseOffset + phase, tableSize), tableSize);
-        if (wave == WaveTableListfoLFO::saw || wave == WaveTableListfoLFO::square)
-            return tablephase::readStepped (*table, q);
-        return tablephase::readInterpolated (*table, q);
+        const double q = tablephase::keepInRange (tablephase::wrapOnce ((double) offset + phase, length), length);
+        return stepped ? tablephase::readStepped (*table, q) : tablephase::readInterpolated (*table, q);
     }
+
+    static bool isStepped (int wave) noexcept
+    {
+        return wave == WaveTableListfoLFO::saw || wave == WaveTableListfoLFO::square;
+    }
+
+    double read (int wave) const noexcept
+    {
+        return readTable (tables != nullptr ? tables->getTable (wave) : nullptr, isStepped (wave), phase, phaseOffset,
+                          tableSize);
+    }
+
+    const WaveTable* blockTable = nullptr; // table of waveType, looked up once per block
+    bool blockStepped = false;             // waveType is read without interpolation
 };

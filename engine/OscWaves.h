@@ -27,6 +27,27 @@ public:
         ratio); wave 0 sine, 1 saw, 2 triangle, 3 square, 4 noise (any other index gives silence). */
     double get_nextSample (double frequency, int wave) noexcept
     {
+        switch (wave)
+        {
+            case WaveTableList::sine:
+                return next<WaveTableList::sine> (frequency);
+            case WaveTableList::saw:
+                return next<WaveTableList::saw> (frequency);
+            case WaveTableList::triangle:
+                return next<WaveTableList::triangle> (frequency);
+            case WaveTableList::square:
+                return next<WaveTableList::square> (frequency);
+            case WaveTableList::noise:
+                return next<WaveTableList::noise> (frequency);
+            default:
+                return next<-1> (frequency);
+        }
+    }
+
+    /** get_nextSample for a wave known at compile time (the voice picks the loop once per block). */
+    template <int Wave>
+    double next (double frequency) noexcept
+    {
         // The frequency changes only under modulation: the division is skipped while it stays put.
         if (frequency != lastFrequency)
         {
@@ -49,27 +70,31 @@ public:
         syncPhase = tablephase::keepInRange (syncPhase, syncLength);
         phase = tablephase::keepInRange (tablephase::wrapOnce (phase, tableSize), tableSize);
 
-        switch (wave)
+        if constexpr (Wave == WaveTableList::sine || Wave == WaveTableList::triangle)
         {
-            case WaveTableList::sine:
-            case WaveTableList::triangle:
-                return tablephase::readInterpolated (*tables->getTable (wave), phase);
-            case WaveTableList::saw:
-                return tablephase::readStepped (*tables->getTable (wave), phase) -
-                       blep (phase * inverseTableSize, inc * inverseTableSize);
-            case WaveTableList::square:
-            {
-                const double t = phase * inverseTableSize;
-                const double dt = inc * inverseTableSize;
-                // The falling edge sits half a cycle on; the wrap equals fmod (t + 0.5, 1) exactly.
-                const double shifted = t + 0.5;
-                const double half = shifted >= 1.0 ? shifted - 1.0 : shifted;
-                return tablephase::readStepped (*tables->getTable (wave), phase) + blep (t, dt) - blep (half, dt);
-            }
-            case WaveTableList::noise:
-                return random.nextDouble() * noiseScale - noiseOffset;
-            default:
-                return 0.0;
+            return tablephase::readInterpolated (tables->tableOf (Wave), phase);
+        }
+        else if constexpr (Wave == WaveTableList::saw)
+        {
+            return tablephase::readStepped (tables->tableOf (Wave), phase) -
+                   blep (phase * inverseTableSize, inc * inverseTableSize);
+        }
+        else if constexpr (Wave == WaveTableList::square)
+        {
+            const double t = phase * inverseTableSize;
+            const double dt = inc * inverseTableSize;
+            // The falling edge sits half a cycle on; the wrap equals fmod (t + 0.5, 1) exactly.
+            const double shifted = t + 0.5;
+            const double half = shifted >= 1.0 ? shifted - 1.0 : shifted;
+            return tablephase::readStepped (tables->tableOf (Wave), phase) + blep (t, dt) - blep (half, dt);
+        }
+        else if constexpr (Wave == WaveTableList::noise)
+        {
+            return random.nextDouble() * noiseScale - noiseOffset;
+        }
+        else
+        {
+            return 0.0;
         }
     }
 

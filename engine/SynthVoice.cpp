@@ -245,20 +245,40 @@ void SynthVoice::renderSet (int s, int n, double fm, double ring, ChunkBuffers& 
     if (s == 0)
     {
         if (modulated)
-            renderSetChunk<true, false> (set, n, fm, ring, chunk);
+            renderSetForWave<true, false> (set, n, fm, ring, chunk);
         else
-            renderSetChunk<false, false> (set, n, fm, ring, chunk);
+            renderSetForWave<false, false> (set, n, fm, ring, chunk);
     }
     else
     {
         if (modulated)
-            renderSetChunk<true, true> (set, n, fm, ring, chunk);
+            renderSetForWave<true, true> (set, n, fm, ring, chunk);
         else
-            renderSetChunk<false, true> (set, n, fm, ring, chunk);
+            renderSetForWave<false, true> (set, n, fm, ring, chunk);
     }
 }
 
 template <bool Modulated, bool SecondSet>
+void SynthVoice::renderSetForWave (OscSet& set, int n, double fm, double ring, ChunkBuffers& chunk) noexcept
+{
+    switch (set.wave)
+    {
+        case WaveTableList::sine:
+            return renderSetChunk<Modulated, SecondSet, WaveTableList::sine> (set, n, fm, ring, chunk);
+        case WaveTableList::saw:
+            return renderSetChunk<Modulated, SecondSet, WaveTableList::saw> (set, n, fm, ring, chunk);
+        case WaveTableList::triangle:
+            return renderSetChunk<Modulated, SecondSet, WaveTableList::triangle> (set, n, fm, ring, chunk);
+        case WaveTableList::square:
+            return renderSetChunk<Modulated, SecondSet, WaveTableList::square> (set, n, fm, ring, chunk);
+        case WaveTableList::noise:
+            return renderSetChunk<Modulated, SecondSet, WaveTableList::noise> (set, n, fm, ring, chunk);
+        default:
+            return renderSetChunk<Modulated, SecondSet, -1> (set, n, fm, ring, chunk);
+    }
+}
+
+template <bool Modulated, bool SecondSet, int Wave>
 void SynthVoice::renderSetChunk (OscSet& set, int n, double fm, double ring, ChunkBuffers& chunk) noexcept
 {
     auto& lfos = set.lfos;
@@ -303,7 +323,7 @@ void SynthVoice::renderSetChunk (OscSet& set, int n, double fm, double ring, Chu
             ratio = std::clamp (lfo (3) * set.depth[3] + set.sync, minimumSyncRatio, maximumSyncRatio);
             oscillator.setSyncLength (OscWaves::tableSize * ratio);
         }
-        const double x = oscillator.get_nextSample (frequency * ratio, set.wave);
+        const double x = oscillator.template next<Wave> (frequency * ratio);
 
         const double envA = set.ampEnvelope.getNextSample();
         double a = x * (envA * envA) * gain;

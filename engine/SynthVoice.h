@@ -113,6 +113,8 @@ private:
     /** Renders set s over the next n samples of the chunk (set 1 writes, set 2 adds). */
     void renderSet (int s, int n, double fm, double ring, ChunkBuffers& chunk) noexcept;
     template <bool Modulated, bool SecondSet>
+    void renderSetForWave (OscSet& set, int n, double fm, double ring, ChunkBuffers& chunk) noexcept;
+    template <bool Modulated, bool SecondSet, int Wave>
     void renderSetChunk (OscSet& set, int n, double fm, double ring, ChunkBuffers& chunk) noexcept;
     /** Glide steps from the ramp's current value to bentFrequency with the current glideFactor. */
     int computeGlideSteps() const noexcept;

@@ -32,6 +32,9 @@ public:
         return (wave >= 0 && wave < numWaves) ? &tables[(std::size_t) wave] : nullptr;
     }
 
+    /** Table of a wave index known to be valid. */
+    const WaveTable& tableOf (int wave) const noexcept { return tables[(std::size_t) wave]; }
+
 protected:
     std::array<WaveTable, NumWaves> tables{};
 };
