@@ -57,18 +57,9 @@ public:
         const double inc = phaseIncrement;
         phase += inc;
         syncPhase += inc;
-
-        // Hard sync: completing a sync period restarts the table phase at the same point of the period.
-        if (syncPhase >= syncLength)
-        {
-            // fmod is exact, and so is one subtraction while the period was overrun by less than itself.
-            syncPhase = syncPhase < 2.0 * syncLength ? syncPhase - syncLength : std::fmod (syncPhase, syncLength);
-            phase = std::fmod (syncPhase, tableSize);
-        }
-        if (syncPhase < 0.0)
-            syncPhase += syncLength;
-        syncPhase = tablephase::keepInRange (syncPhase, syncLength);
-        phase = tablephase::keepInRange (tablephase::wrapOnce (phase, tableSize), tableSize);
+        // Most samples wrap nothing: both phases are checked at once before the wrapping rules run.
+        if (!(syncPhase >= 0.0 && syncPhase < syncLength && phase >= 0.0 && phase < tableSize))
+            wrapPhases();
 
         if constexpr (Wave == WaveTableList::sine || Wave == WaveTableList::triangle)
         {
@@ -123,6 +114,21 @@ public:
     }
 
 private:
+    void wrapPhases() noexcept
+    {
+        // Hard sync: completing a sync period restarts the table phase at the same point of the period.
+        if (syncPhase >= syncLength)
+        {
+            // fmod is exact, and so is one subtraction while the period was overrun by less than itself.
+            syncPhase = syncPhase < 2.0 * syncLength ? syncPhase - syncLength : std::fmod (syncPhase, syncLength);
+            phase = std::fmod (syncPhase, tableSize);
+        }
+        if (syncPhase < 0.0)
+            syncPhase += syncLength;
+        syncPhase = tablephase::keepInRange (syncPhase, syncLength);
+        phase = tablephase::keepInRange (tablephase::wrapOnce (phase, tableSize), tableSize);
+    }
+
     static constexpr double inverseTableSize = 1.0 / tableSize; // exact: the size is a power of two
     static constexpr double noiseScale = 0.25;                  // uniform [0, 1) -> width 0.25
     static constexpr double noiseOffset = 0.125;                // centred: [-0.125, 0.125)
