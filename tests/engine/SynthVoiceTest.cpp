@@ -365,4 +365,36 @@ TEST (SynthVoice, ExtremeSettingsStayFinite)
     EXPECT_LT (test_support::peak (out), 1.0e9f);
     EXPECT_GT (test_support::peak (out), 0.0f);
 }
+
+TEST (SynthVoice, SquareAmpLfoGatesBetweenSilenceAndDoubleLevel)
+{
+    // LFO 1 of set 1 at 2 Hz, square, depth 1: (1 + lfo) is 2 for the first quarter second of each cycle
+    // and 0 for the second. Set 2 is muted so that set 1 is heard alone.
+    const std::vector<std::pair<const char*, float>> common{{"volumeosc2", 0.0f}};
+    auto gatedSettings = common;
+    gatedSettings.insert (gatedSettings.end(), {{"lforate", 2.0f}, {"lfodept", 1.0f}, {"lfotypr", 3.0f}});
+    VoiceRig plainRig (common), gatedRig (gatedSettings);
+    const auto plain = plainRig.play (57, 0.8f, 2, seconds (1.0));
+    const auto gated = gatedRig.play (57, 0.8f, 2, seconds (1.0));
+    const int window = seconds (0.15);
+    EXPECT_NEAR (test_support::rms (gated, 0, seconds (0.55), window) /
+                     test_support::rms (plain, 0, seconds (0.55), window),
+                 2.0, 0.02);
+    EXPECT_LT (test_support::rms (gated, 0, seconds (0.8), window),
+               1.0e-4f * test_support::rms (plain, 0, seconds (0.8), window));
+}
+
+TEST (SynthVoice, PanLfoSwingsBetweenChannels)
+{
+    // LFO 5 with depth 1 on a centred set: the square wave throws the set fully right, then fully left.
+    const std::vector<std::pair<const char*, float>> settings{
+        {"volumeosc2", 0.0f}, {"lforate5", 2.0f}, {"lfodept5", 1.0f}, {"lfotypr5", 3.0f}};
+    VoiceRig rig (settings);
+    const auto out = rig.play (57, 0.8f, 2, seconds (1.0));
+    const int window = seconds (0.15);
+    EXPECT_LT (test_support::rms (out, 0, seconds (0.55), window),
+               1.0e-4f * test_support::rms (out, 1, seconds (0.55), window));
+    EXPECT_LT (test_support::rms (out, 1, seconds (0.8), window),
+               1.0e-4f * test_support::rms (out, 0, seconds (0.8), window));
+}
 } // namespace
