@@ -33,10 +33,7 @@ public:
 
     /** Advances one sample at the block's rate without reading the table (for an LFO whose depth is 0,
         whose value the voice would multiply by 0). */
-    void advance() noexcept
-    {
-        phase = tablephase::keepInRange (tablephase::wrapOnce (phase + increment, tableSize), tableSize);
-    }
+    void advance() noexcept { phase = tablephase::wrap (phase + increment, tableSize); }
 
     /** Restarts the cycle (retrigger at a note start). */
     void resetPhase() noexcept { phase = 0.0; }
@@ -56,7 +53,7 @@ private:
     {
         if (table == nullptr)
             return 0.0;
-        const double q = tablephase::keepInRange (tablephase::wrapOnce ((double) offset + phase, length), length);
+        const double q = tablephase::wrap ((double) offset + phase, length);
         return stepped ? tablephase::readStepped (*table, q) : tablephase::readInterpolated (*table, q);
     }
 

@@ -281,57 +281,70 @@ void SynthVoice::renderSetForWave (OscSet& set, int n, double fm, double ring, C
 template <bool Modulated, bool SecondSet, int Wave>
 void SynthVoice::renderSetChunk (OscSet& set, int n, double fm, double ring, ChunkBuffers& chunk) noexcept
 {
-    auto& lfos = set.lfos;
-    auto& oscillator = *set.oscillator;
-    auto& filter = *set.filter;
+    // The set's running state is copied in and written back after the chunk: local copies cannot alias the
+    // chunk buffers, so the compiler keeps them in registers. The arithmetic is unchanged.
+    auto oscillator = *set.oscillator;
+    auto filter = *set.filter;
+    auto ampEnvelope = set.ampEnvelope;
+    auto filterEnvelope = set.filterEnvelope;
+    auto envGain = set.envGain;
+    auto lfos = set.lfos;
+
+    const std::array<bool, numLfos> lfoOn = set.lfoOn;
+    const std::array<double, numLfos> depth = set.depth;
+    const double setFrequency = set.frequency, setCutoff = set.cutoff, headroom = set.cutoffHeadroom;
+    const double filterEnvGain = set.filterEnvGain, filterEnvVelocity = set.filterEnvVelocity;
+    const double ampVelocity = set.ampVelocity, volume = set.volume, sync = set.sync, pan = set.pan;
+    const double noteVelocity = velocity;
+
     // LFO n of the set; one that is off (depth 0) is not read here, as its value would be multiplied by 0.
     // Its phase advances after the block, by the same steps.
-    const auto lfo = [&set, &lfos] (size_t index) noexcept { return set.lfoOn[index] ? lfos[index].next() : 0.0; };
+    const auto lfo = [&lfoOn, &lfos] (size_t index) noexcept { return lfoOn[index] ? lfos[index].next() : 0.0; };
 
     // Without LFOs the sync ratio and the pan hold for the whole block.
-    const double steadyRatio = std::clamp (set.sync, minimumSyncRatio, maximumSyncRatio);
-    const double steadyPan = (std::clamp (set.pan, -1.0, 1.0) + 1.0) * 0.5;
+    const double steadyRatio = std::clamp (sync, minimumSyncRatio, maximumSyncRatio);
+    const double steadyPan = (std::clamp (pan, -1.0, 1.0) + 1.0) * 0.5;
     if (!Modulated)
         oscillator.setSyncLength (OscWaves::tableSize * steadyRatio);
 
     for (int i = 0; i < n; ++i)
     {
-        const double gain = set.envGain.getNextValue();
+        const double gain = envGain.getNextValue();
 
         // Pitch: LFO 3 deviates the frequency by up to its depth in Hz.
-        const double pitched = Modulated ? set.frequency + lfo (2) * set.depth[2] : set.frequency;
+        const double pitched = Modulated ? setFrequency + lfo (2) * depth[2] : setFrequency;
 
         // Cutoff: squared filter envelope; LFO 2 swings it by at most the unmodulated term and the headroom.
-        const double envF = set.filterEnvelope.getNextSample();
-        const double e = envF * envF * set.filterEnvGain;
-        const double c0 = set.cutoff * e;
+        const double envF = filterEnvelope.getNextSample();
+        const double e = envF * envF * filterEnvGain;
+        const double c0 = setCutoff * e;
         double c = c0;
         if (Modulated)
-            c = c0 + lfo (1) * std::min ({c0, set.depth[1], set.cutoffHeadroom});
+            c = c0 + lfo (1) * std::min ({c0, depth[1], headroom});
         const double cutoff =
-            e < 1.0 ? std::abs (c + c * set.filterEnvVelocity * velocity + cutoffFloor) : fullyOpenCutoff;
+            e < 1.0 ? std::abs (c + c * filterEnvVelocity * noteVelocity + cutoffFloor) : fullyOpenCutoff;
         if (cutoff > minimumCutoff && cutoff != filter.normalisedCutoff)
             filter.setCutoff (cutoff);
 
         // FM: set 1's dry output swings set 2's frequency by up to fm times its own frequency.
-        const double frequency = SecondSet ? chunk.carrier[i] * fm * set.frequency + pitched : pitched;
+        const double frequency = SecondSet ? chunk.carrier[i] * fm * setFrequency + pitched : pitched;
 
         // Hard sync: the table runs r times faster and restarts once per note period.
         double ratio = steadyRatio;
         if (Modulated)
         {
-            ratio = std::clamp (lfo (3) * set.depth[3] + set.sync, minimumSyncRatio, maximumSyncRatio);
+            ratio = std::clamp (lfo (3) * depth[3] + sync, minimumSyncRatio, maximumSyncRatio);
             oscillator.setSyncLength (OscWaves::tableSize * ratio);
         }
         const double x = oscillator.template next<Wave> (frequency * ratio);
 
-        const double envA = set.ampEnvelope.getNextSample();
+        const double envA = ampEnvelope.getNextSample();
         double a = x * (envA * envA) * gain;
         if (Modulated)
-            a *= 1.0 + lfo (0) * set.depth[0];
-        a = a + set.ampVelocity * a;
+            a *= 1.0 + lfo (0) * depth[0];
+        a = a + ampVelocity * a;
 
-        double w = set.volume * a;
+        double w = volume * a;
         if (SecondSet)
             w = w * (1.0 - ring) + chunk.carrier[i] * a * ring * ringScale;
         else
@@ -339,7 +352,7 @@ void SynthVoice::renderSetChunk (OscSet& set, int n, double fm, double ring, Chu
 
         const double y = filter.process (w);
 
-        const double p = Modulated ? (std::clamp (lfo (4) * set.depth[4] + set.pan, -1.0, 1.0) + 1.0) * 0.5 : steadyPan;
+        const double p = Modulated ? (std::clamp (lfo (4) * depth[4] + pan, -1.0, 1.0) + 1.0) * 0.5 : steadyPan;
         if (SecondSet)
         {
             chunk.right[i] += y * p;
@@ -351,6 +364,14 @@ void SynthVoice::renderSetChunk (OscSet& set, int n, double fm, double ring, Chu
             chunk.left[i] = y * (1.0 - p);
         }
     }
+
+    *set.oscillator = oscillator;
+    *set.filter = filter;
+    set.ampEnvelope = ampEnvelope;
+    set.filterEnvelope = filterEnvelope;
+    set.envGain = envGain;
+    if (Modulated)
+        set.lfos = lfos;
 }
 
 void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)

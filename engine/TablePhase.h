@@ -32,6 +32,14 @@ inline double keepInRange (double phase, double length) noexcept
     return (phase >= 0.0 && phase < length) ? phase : 0.0;
 }
 
+/** wrapOnce followed by keepInRange, with the common case (nothing to wrap) tested first. */
+inline double wrap (double phase, double length) noexcept
+{
+    if (phase >= 0.0 && phase < length)
+        return phase;
+    return keepInRange (wrapOnce (phase, length), length);
+}
+
 /** Linear interpolation in 32-bit float between entry floor(phase) and the next one (wrapping),
     for 0 <= phase < WaveTable::size. */
 inline double readInterpolated (const WaveTable& table, double phase) noexcept
