@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,12 @@ struct TempoCase
     int syncIndex;
     double expectedHz;
 };
+
+// Test names come from the name field; printing the rest byte by byte would read padding.
+void PrintTo (const TempoCase& testCase, std::ostream* os)
+{
+    *os << testCase.name;
+}
 
 class TempoLockedRates : public ::testing::TestWithParam<TempoCase>
 {

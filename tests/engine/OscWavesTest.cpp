@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ struct InterpolatedCase
     int wave;
     double frequency;
 };
+
+// Test names come from the name field; printing the rest byte by byte would read padding.
+void PrintTo (const InterpolatedCase& testCase, std::ostream* os)
+{
+    *os << testCase.name;
+}
 
 class InterpolatedWaves : public ::testing::TestWithParam<InterpolatedCase>
 {

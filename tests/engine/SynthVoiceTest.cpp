@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +136,12 @@ struct WheelCase
     double factor;
 };
 
+// Test names come from the name field; printing the rest byte by byte would read padding.
+void PrintTo (const WheelCase& testCase, std::ostream* os)
+{
+    *os << testCase.name;
+}
+
 class PitchWheel : public ::testing::TestWithParam<WheelCase>
 {
 };
@@ -247,6 +254,12 @@ struct FreeingCase
     double checkAt; // seconds after the note-off at 0.3 s
     bool expectActive;
 };
+
+// Test names come from the name field; printing the rest byte by byte would read padding.
+void PrintTo (const FreeingCase& testCase, std::ostream* os)
+{
+    *os << testCase.name;
+}
 
 class VoiceFreeing : public ::testing::TestWithParam<FreeingCase>
 {
