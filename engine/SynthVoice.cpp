@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -306,6 +307,8 @@ void SynthVoice::renderSetChunk (OscSet& set, int n, double fm, double ring, Chu
     const double steadyPan = (std::clamp (pan, -1.0, 1.0) + 1.0) * 0.5;
     if (!Modulated)
         oscillator.setSyncLength (OscWaves::tableSize * steadyRatio);
+    // The filter envelope value the cutoff was last worked out from (none yet in this chunk).
+    float lastFilterEnvelope = std::numeric_limits<float>::quiet_NaN();
 
     for (int i = 0; i < n; ++i)
     {
@@ -315,16 +318,22 @@ void SynthVoice::renderSetChunk (OscSet& set, int n, double fm, double ring, Chu
         const double pitched = Modulated ? setFrequency + lfo (2) * depth[2] : setFrequency;
 
         // Cutoff: squared filter envelope; LFO 2 swings it by at most the unmodulated term and the headroom.
-        const double envF = filterEnvelope.getNextSample();
-        const double e = envF * envF * filterEnvGain;
-        const double c0 = setCutoff * e;
-        double c = c0;
-        if (Modulated)
-            c = c0 + lfo (1) * std::min ({c0, depth[1], headroom});
-        const double cutoff =
-            e < 1.0 ? std::abs (c + c * filterEnvVelocity * noteVelocity + cutoffFloor) : fullyOpenCutoff;
-        if (cutoff > minimumCutoff && cutoff != filter.normalisedCutoff)
-            filter.setCutoff (cutoff);
+        // Without LFO 2 the cutoff depends on the envelope alone, so a steady envelope (sustain, idle)
+        // leaves it as it was.
+        const float envF = filterEnvelope.getNextSample();
+        if (Modulated || envF != lastFilterEnvelope)
+        {
+            lastFilterEnvelope = envF;
+            const double e = (double) envF * envF * filterEnvGain;
+            const double c0 = setCutoff * e;
+            double c = c0;
+            if (Modulated)
+                c = c0 + lfo (1) * std::min ({c0, depth[1], headroom});
+            const double cutoff =
+                e < 1.0 ? std::abs (c + c * filterEnvVelocity * noteVelocity + cutoffFloor) : fullyOpenCutoff;
+            if (cutoff > minimumCutoff && cutoff != filter.normalisedCutoff)
+                filter.setCutoff (cutoff);
+        }
 
         // FM: set 1's dry output swings set 2's frequency by up to fm times its own frequency.
         const double frequency = SecondSet ? chunk.carrier[i] * fm * setFrequency + pitched : pitched;
