@@ -1,0 +1,73 @@
+#pragma once
+
+// One voice LFO: reads an LFO table at a free rate in Hz or at a rate locked to the host tempo, with a
+// phase offset and an optional restart at every note. A voice holds ten (five per oscillator set) with
+// fixed destinations: 1 amplitude, 2 cutoff, 3 pitch, 4 sync ratio, 5 pan.
+
+#include "engine/TablePhase.h"
+#include "engine/WaveTables.h"
+
+class MyLfo2
+{
+public:
+    /** Gives the LFO its tables and sample rate and restarts its phase (the voice's prepare step). */
+    void prepare (const WaveTableListfoLFO* lfoTables, double newSampleRate) noexcept;
+
+    /** Block-rate settings. rateHz is used when tempoSync is false; otherwise the rate is
+        quarterBeatRate (bars per second) / syncValues[syncIndex]. offset is a fraction of a cycle
+        (-0.5..0.5); wave 0 sine, 1 saw, 2 triangle, 3 square, 4 inverse saw. */
+    void update (double rateHz, bool tempoSync, int syncIndex, double quarterBeatRate, int wave, float offset) noexcept;
+
+    /** Rate in Hz for a tempo-locked LFO: a note-length factor of 1/4 gives one cycle per beat. */
+    static double syncedRate (double quarterBeatRate, int syncIndex) noexcept;
+
+    /** Advances one sample at the given rate and returns the value (-1..1). */
+    double get_nextSample (double rate, int wave) noexcept;
+
+    /** Advances one sample at the block's rate and returns the value of the block's wave. */
+    double next() noexcept
+    {
+        advance();
+        return readTable (blockTable, blockStepped, phase, phaseOffset, tableSize);
+    }
+
+    /** Advances one sample at the block's rate without reading the table (for an LFO whose depth is 0,
+        whose value the voice would multiply by 0). */
+    void advance() noexcept { phase = tablephase::wrap (phase + increment, tableSize); }
+
+    /** Restarts the cycle (retrigger at a note start). */
+    void resetPhase() noexcept { phase = 0.0; }
+
+    double frequency = 0.0; // Hz, set every block
+    double increment = 0.0; // table samples per output sample, last used
+    double phase = 0.0;     // 0 <= phase < tableSize
+    double tableSize = WaveTable::size;
+    double sampleRate = 44100.0; // Hz
+    float phaseOffset = 0.0f;    // table samples, offset row x tableSize
+    const WaveTableListfoLFO* tables = nullptr;
+    int waveType = 0; // 0..4
+
+private:
+    /** Value at the current phase plus the offset; saw and square are read without interpolation. */
+    static double readTable (const WaveTable* table, bool stepped, double phase, float offset, double length) noexcept
+    {
+        if (table == nullptr)
+            return 0.0;
+        const double q = tablephase::wrap ((double) offset + phase, length);
+        return stepped ? tablephase::readStepped (*table, q) : tablephase::readInterpolated (*table, q);
+    }
+
+    static bool isStepped (int wave) noexcept
+    {
+        return wave == WaveTableListfoLFO::saw || wave == WaveTableListfoLFO::square;
+    }
+
+    double read (int wave) const noexcept
+    {
+        return readTable (tables != nullptr ? tables->getTable (wave) : nullptr, isStepped (wave), phase, phaseOffset,
+                          tableSize);
+    }
+
+    const WaveTable* blockTable = nullptr; // table of waveType, looked up once per block
+    bool blockStepped = false;             // waveType is read without interpolation
+};

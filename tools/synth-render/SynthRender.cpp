@@ -1,0 +1,428 @@
+// synth-render: plays a standard MIDI file through the complete instrument (voices, effect network,
+// master volume) offline and writes the result as a WAV file.
+//
+//   synth-render --out render.wav [--sr 48000] [--block 256] [--tempo 120] [--tail 2]
+//                [--state host.state] [--bank Factory] [--program 3] [--set cutoff=0.5 ...]
+//                [--bits 32|24] song.mid
+//   synth-render --write-demo-midi demo.mid
+
+#include "engine/PluginProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+constexpr int exitUsage = 2;
+constexpr int exitFailure = 1;
+
+struct Options
+{
+    juce::String midiPath;
+    juce::String outPath;
+    double sampleRate = 48000.0;
+    int blockSize = 256;
+    std::optional<double> tempo;
+    double tailSeconds = 2.0;
+    juce::String statePath;
+    juce::String bank;
+    std::optional<int> program;
+    std::vector<std::pair<juce::String, juce::String>> settings; // identifier, value text
+    int bitsPerSample = 32;
+    juce::String demoMidiPath;
+    juce::String saveStatePath;
+};
+
+void printUsage()
+{
+    std::cerr << "usage: synth-render --out FILE.wav [options] SONG.mid\n"
+                 "       synth-render --write-demo-midi FILE.mid\n"
+                 "options:\n"
+                 "  --sr HZ             sample rate (default 48000)\n"
+                 "  --block N           block size in samples (default 256)\n"
+                 "  --tempo BPM         tempo reported to the instrument (default: the file's first tempo, else 120)\n"
+                 "  --tail SECONDS      time rendered after the last MIDI event (default 2)\n"
+                 "  --state FILE        host state blob to start from\n"
+                 "  --bank NAME         bank to load before choosing a program\n"
+                 "  --program N         program to choose (1-based; 0 is Init)\n"
+                 "  --set ID=VALUE      parameter value in real units (repeatable; applied last)\n"
+                 "  --bits 32|24        WAV sample format: 32-bit float (default) or 24-bit integer\n"
+                 "  --save-state FILE   also write the host state blob the render started from\n";
+}
+
+/** A failure reported to the user: message and exit code. */
+struct RenderError
+{
+    juce::String message;
+    int code;
+};
+
+[[noreturn]] void fail (const juce::String& message, int code = exitFailure)
+{
+    throw RenderError{message, code};
+}
+
+/** A whole-string number, or nothing. */
+std::optional<double> parseNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim().toStdString();
+    if (trimmed.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod (trimmed.c_str(), &end);
+    if (end != trimmed.c_str() + trimmed.size() || !std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
+
+double requireNumber (const juce::String& option, const juce::String& text, double minimum, double maximum)
+{
+    const auto value = parseNumber (text);
+    if (!value || *value < minimum || *value > maximum)
+        fail (option + " needs a number from " + juce::String (minimum) + " to " + juce::String (maximum) + ", not \"" +
+                  text + "\"",
+              exitUsage);
+    return *value;
+}
+
+Options parseArguments (const juce::StringArray& args)
+{
+    Options options;
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const auto next = [&]() -> juce::String
+        {
+            if (i + 1 >= args.size())
+                fail (arg + " needs a value", exitUsage);
+            return args[++i];
+        };
+
+        if (arg == "--help" || arg == "-h")
+        {
+            printUsage();
+            throw RenderError{{}, 0};
+        }
+        else if (arg == "--out")
+            options.outPath = next();
+        else if (arg == "--sr")
+            options.sampleRate = requireNumber (arg, next(), 8000.0, 768000.0);
+        else if (arg == "--block")
+            options.blockSize = (int) requireNumber (arg, next(), 1.0, 65536.0);
+        else if (arg == "--tempo")
+            options.tempo = requireNumber (arg, next(), 1.0, 999.0);
+        else if (arg == "--tail")
+            options.tailSeconds = requireNumber (arg, next(), 0.0, 3600.0);
+        else if (arg == "--state")
+            options.statePath = next();
+        else if (arg == "--bank")
+            options.bank = next();
+        else if (arg == "--program")
+            options.program = (int) requireNumber (arg, next(), 0.0, 100000.0);
+        else if (arg == "--bits")
+        {
+            options.bitsPerSample = (int) requireNumber (arg, next(), 24.0, 32.0);
+            if (options.bitsPerSample != 24 && options.bitsPerSample != 32)
+                fail ("--bits must be 24 or 32", exitUsage);
+        }
+        else if (arg == "--set")
+        {
+            const auto setting = next();
+            if (!setting.contains ("="))
+                fail ("--set needs ID=VALUE, not \"" + setting + "\"", exitUsage);
+            options.settings.emplace_back (setting.upToFirstOccurrenceOf ("=", false, false).trim(),
+                                           setting.fromFirstOccurrenceOf ("=", false, false));
+        }
+        else if (arg == "--save-state")
+            options.saveStatePath = next();
+        else if (arg == "--write-demo-midi")
+            options.demoMidiPath = next();
+        else if (arg.startsWith ("-"))
+            fail ("unknown option " + arg + " (try --help)", exitUsage);
+        else if (options.midiPath.isEmpty())
+            options.midiPath = arg;
+        else
+            fail ("more than one MIDI file given", exitUsage);
+    }
+    return options;
+}
+
+juce::File fileFromArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+//==============================================================================
+/** Four bars at 120 BPM: C, A minor, F and G chords in half notes under a quarter-note melody. */
+juce::MidiFile makeDemoMidi()
+{
+    constexpr int ticksPerQuarter = 960;
+    constexpr double microsecondsPerQuarterAt120 = 500000.0;
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (ticksPerQuarter);
+
+    juce::MidiMessageSequence conductor;
+    conductor.addEvent (juce::MidiMessage::tempoMetaEvent ((int) microsecondsPerQuarterAt120), 0.0);
+    conductor.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0.0);
+    file.addTrack (conductor);
+
+    const auto addNote =
+        [] (juce::MidiMessageSequence& track, int note, double startQuarter, double lengthQuarters, float velocity)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, note, velocity), startQuarter * ticksPerQuarter);
+        track.addEvent (juce::MidiMessage::noteOff (1, note), (startQuarter + lengthQuarters) * ticksPerQuarter - 1);
+    };
+
+    juce::MidiMessageSequence chords;
+    const int chordNotes[4][3] = {{48, 52, 55}, {45, 48, 52}, {41, 45, 48}, {43, 47, 50}};
+    for (int bar = 0; bar < 4; ++bar)
+        for (int half = 0; half < 2; ++half)
+            for (int note : chordNotes[bar])
+                addNote (chords, note, bar * 4.0 + half * 2.0, 2.0, 0.6f);
+    chords.updateMatchedPairs();
+    file.addTrack (chords);
+
+    juce::MidiMessageSequence melody;
+    const int melodyNotes[16] = {72, 74, 76, 79, 76, 74, 72, 69, 65, 69, 72, 77, 74, 71, 67, 72};
+    for (int step = 0; step < 16; ++step)
+        addNote (melody, melodyNotes[step], step, step == 15 ? 3.0 : 1.0, 0.8f);
+    melody.updateMatchedPairs();
+    file.addTrack (melody);
+    return file;
+}
+
+int writeDemoMidi (const juce::String& path)
+{
+    const auto file = fileFromArgument (path);
+    juce::FileOutputStream stream (file);
+    if (stream.failedToOpen() || !stream.setPosition (0) || stream.truncate().failed())
+        fail ("cannot write " + file.getFullPathName());
+    if (!makeDemoMidi().writeTo (stream))
+        fail ("cannot write " + file.getFullPathName());
+    std::cerr << "wrote " << file.getFullPathName() << "\n";
+    return 0;
+}
+
+//==============================================================================
+/** The host's transport as the instrument sees it: a fixed tempo, playing from the start. */
+class RenderPlayHead : public juce::AudioPlayHead
+{
+public:
+    RenderPlayHead (double bpmToReport, double rate) : bpm (bpmToReport), sampleRate (rate) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setTimeSignature (TimeSignature{4, 4});
+        info.setTimeInSamples (samplePosition);
+        info.setTimeInSeconds ((double) samplePosition / sampleRate);
+        info.setPpqPosition ((double) samplePosition / sampleRate * bpm / 60.0);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+    juce::int64 samplePosition = 0;
+
+private:
+    double bpm, sampleRate;
+};
+
+struct TimedEvent
+{
+    juce::int64 samplePosition;
+    juce::MidiMessage message;
+};
+
+/** Every channel event of every track, in time order, with the file's tempo map applied. */
+std::vector<TimedEvent> readMidiFile (const juce::File& file, double sampleRate, std::optional<double>& firstTempo)
+{
+    if (!file.existsAsFile())
+        fail ("MIDI file not found: " + file.getFullPathName());
+    juce::FileInputStream stream (file);
+    if (stream.failedToOpen())
+        fail ("cannot read " + file.getFullPathName());
+    juce::MidiFile midiFile;
+    int format = 0;
+    if (!midiFile.readFrom (stream, true, &format) || midiFile.getNumTracks() == 0)
+        fail ("not a readable standard MIDI file: " + file.getFullPathName());
+    if (midiFile.getTimeFormat() <= 0)
+        std::cerr << "synth-render: note: the file counts SMPTE frames, not beats\n";
+
+    juce::MidiMessageSequence tempos;
+    midiFile.findAllTempoEvents (tempos);
+    if (tempos.getNumEvents() > 0)
+        firstTempo = 60.0 / tempos.getEventPointer (0)->message.getTempoSecondsPerQuarterNote();
+
+    midiFile.convertTimestampTicksToSeconds();
+    std::vector<TimedEvent> events;
+    for (int t = 0; t < midiFile.getNumTracks(); ++t)
+    {
+        const auto* track = midiFile.getTrack (t);
+        for (int e = 0; e < track->getNumEvents(); ++e)
+        {
+            const auto& message = track->getEventPointer (e)->message;
+            if (message.isMetaEvent() || message.isSysEx())
+                continue;
+            const double seconds = juce::jmax (0.0, message.getTimeStamp());
+            events.push_back ({(juce::int64) std::llround (seconds * sampleRate), message});
+        }
+    }
+    std::stable_sort (events.begin(), events.end(),
+                      [] (const TimedEvent& a, const TimedEvent& b) { return a.samplePosition < b.samplePosition; });
+    return events;
+}
+
+void applySettings (QuvexSynthAudioProcessor& processor, const Options& options)
+{
+    for (const auto& [id, text] : options.settings)
+    {
+        auto* parameter = processor.valueTreeState.getParameter (id);
+        if (parameter == nullptr)
+            fail ("--set: there is no parameter \"" + id + "\"", exitUsage);
+        const auto value = parseNumber (text);
+        if (!value)
+            fail ("--set " + id + ": \"" + text + "\" is not a number", exitUsage);
+        const auto range = processor.valueTreeState.getParameterRange (id);
+        if (*value < range.start || *value > range.end)
+            std::cerr << "synth-render: note: " << id << " = " << *value << " lies outside " << range.start << " ... "
+                      << range.end << " and is clamped\n";
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) *value));
+    }
+}
+
+int render (const Options& options)
+{
+    if (options.midiPath.isEmpty())
+        fail ("no MIDI file given (try --help)", exitUsage);
+    if (options.outPath.isEmpty())
+        fail ("no output file given: use --out FILE.wav", exitUsage);
+
+    std::optional<double> fileTempo;
+    const auto events = readMidiFile (fileFromArgument (options.midiPath), options.sampleRate, fileTempo);
+    if (events.empty())
+        std::cerr << "synth-render: note: the MIDI file holds no channel events; rendering the tail only\n";
+
+    // Open the output first: a bad path fails before any rendering.
+    const auto outFile = fileFromArgument (options.outPath);
+    auto outStream = std::make_unique<juce::FileOutputStream> (outFile);
+    if (outStream->failedToOpen() || !outStream->setPosition (0) || outStream->truncate().failed())
+        fail ("cannot write " + outFile.getFullPathName());
+
+    QuvexSynthAudioProcessor processor;
+    if (options.statePath.isNotEmpty())
+    {
+        juce::MemoryBlock state;
+        if (!fileFromArgument (options.statePath).loadFileAsData (state) || state.getSize() == 0)
+            fail ("cannot read state file " + options.statePath);
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+    }
+    if (options.bank.isNotEmpty())
+        processor.setAndGetPresetJson (options.bank);
+    if (options.program)
+    {
+        if (*options.program >= processor.getNumPrograms())
+            std::cerr << "synth-render: note: program " << *options.program << " asked for, the bank has "
+                      << processor.getNumPrograms() - 1 << "\n";
+        processor.setCurrentProgram (*options.program);
+    }
+    applySettings (processor, options);
+    if (options.saveStatePath.isNotEmpty())
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        if (!fileFromArgument (options.saveStatePath).replaceWithData (state.getData(), state.getSize()))
+            fail ("cannot write state file " + options.saveStatePath);
+    }
+
+    const int numChannels = processor.getTotalNumOutputChannels();
+    const double bpm = options.tempo ? *options.tempo : (fileTempo ? *fileTempo : 120.0);
+    RenderPlayHead playHead (bpm, options.sampleRate);
+    processor.setPlayHead (&playHead);
+    processor.setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
+    processor.setNonRealtime (true);
+    processor.prepareToPlay (options.sampleRate, options.blockSize);
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+        outStream.get(), options.sampleRate, (unsigned int) numChannels, options.bitsPerSample, {}, 0));
+    if (writer == nullptr)
+        fail ("cannot create a WAV writer for " + outFile.getFullPathName());
+    outStream.release(); // the writer owns the stream now
+
+    const juce::int64 lastEvent = events.empty() ? 0 : events.back().samplePosition;
+    const auto totalSamples = lastEvent + (juce::int64) std::ceil (options.tailSeconds * options.sampleRate);
+    const double totalSeconds = (double) totalSamples / options.sampleRate;
+
+    juce::AudioBuffer<float> block (numChannels, options.blockSize);
+    juce::MidiBuffer midi;
+    size_t nextEvent = 0;
+    int lastPercent = -1;
+    for (juce::int64 start = 0; start < totalSamples; start += options.blockSize)
+    {
+        const int length = (int) juce::jmin ((juce::int64) options.blockSize, totalSamples - start);
+        block.setSize (numChannels, length, false, false, true);
+        midi.clear();
+        while (nextEvent < events.size() && events[nextEvent].samplePosition < start + length)
+        {
+            midi.addEvent (events[nextEvent].message, (int) (events[nextEvent].samplePosition - start));
+            ++nextEvent;
+        }
+        playHead.samplePosition = start;
+        processor.processBlock (block, midi);
+        if (!writer->writeFromAudioSampleBuffer (block, 0, length))
+            fail ("writing " + outFile.getFullPathName() + " failed");
+
+        const int percent = (int) (100 * (start + length) / juce::jmax ((juce::int64) 1, totalSamples));
+        if (percent / 5 != lastPercent / 5 || percent == 100)
+        {
+            lastPercent = percent;
+            std::cerr << "\rrendering " << percent << "% ("
+                      << juce::String ((double) (start + length) / options.sampleRate, 1) << " of "
+                      << juce::String (totalSeconds, 1) << " s)" << std::flush;
+        }
+    }
+    std::cerr << "\n";
+    processor.releaseResources();
+    writer.reset();
+    std::cerr << "wrote " << outFile.getFullPathName() << " (" << numChannels << " channels, " << options.bitsPerSample
+              << "-bit, " << options.sampleRate << " Hz, " << juce::String (totalSeconds, 2) << " s)\n";
+    return 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+    if (args.isEmpty())
+    {
+        printUsage();
+        return exitUsage;
+    }
+
+    try
+    {
+        const auto options = parseArguments (args);
+        if (options.demoMidiPath.isNotEmpty())
+            return writeDemoMidi (options.demoMidiPath);
+        return render (options);
+    }
+    catch (const RenderError& error)
+    {
+        if (error.code != 0)
+            std::cerr << "\nsynth-render: " << error.message << "\n";
+        return error.code;
+    }
+}
