@@ -14,6 +14,11 @@ juce::String formatName (Format format)
     return format == Format::vst3 ? "VST3" : "LV2";
 }
 
+void PrintTo (Format format, std::ostream* stream)
+{
+    *stream << formatName (format);
+}
+
 void Host::startUp()
 {
     hostInstance.reset (new Host());

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace host_validation
@@ -21,6 +22,9 @@ enum class Format
 };
 
 juce::String formatName (Format format);
+
+/** How GoogleTest prints a format in test names and messages. */
+void PrintTo (Format format, std::ostream* stream);
 
 /** The process-wide host: one format manager and the description of the plug-in in each format. Lives
     between the JUCE initialisation and shutdown of the test program. */

@@ -351,20 +351,11 @@ TEST_P (PluginFormatTest, ShowsNamesAndValueTexts)
     for (const auto& row : expectedCatalogue())
         rows[row.id] = &row;
 
-    // Texts of discrete values whose host range is not 0..1; see the note at the end.
-    juce::StringArray scaledLabelMismatches;
-    const auto expectText = [&] (juce::AudioProcessorParameter& parameter, const ExpectedParameter& row,
-                                 float normalised, const juce::String& expected)
+    const auto expectText = [] (juce::AudioProcessorParameter& parameter, const ExpectedParameter& row,
+                                float normalised, const juce::String& expected)
     {
         const auto text = parameter.getText (normalised, 1024);
-        if (text == expected)
-            return;
-        const bool scaledDiscrete = row.kind != ParamKind::floating && row.maximum - row.minimum != 1.0f;
-        if (format() == Format::lv2 && scaledDiscrete)
-            scaledLabelMismatches.add (row.id + " " + juce::String (normalised) + ": \"" + text + "\"");
-        else
-            ADD_FAILURE() << row.id << " at " << normalised << " reads \"" << text << "\", expected \"" << expected
-                          << "\"";
+        EXPECT_EQ (text, expected) << row.id << " at " << normalised;
     };
 
     for (const auto& check : defaultSpotChecks())
@@ -400,11 +391,6 @@ TEST_P (PluginFormatTest, ShowsNamesAndValueTexts)
         for (int i = 0; i <= last; ++i)
             expectText (*parameter, row, (float) i / (float) last, row.choices[i]);
     }
-
-    if (!scaledLabelMismatches.isEmpty())
-        GTEST_SKIP() << "JUCE 7.0.5's LV2 client writes the scale points of discrete parameters with 0..1 values "
-                        "but their range in real units, so LV2 hosts label these values wrongly ("
-                     << scaledLabelMismatches.size() << " cases, e.g. " << scaledLabelMismatches[0] << ")";
 }
 
 TEST_P (PluginFormatTest, StateRoundTripsIntoAFreshInstance)
