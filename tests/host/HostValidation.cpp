@@ -455,7 +455,7 @@ TEST_P (PluginFormatTest, OffersProgramsThroughTheHostInterface)
     session.idle (0.02);
     plugin.setCurrentProgram (0);
     session.idle (0.02);
-    pumpMessages();
+    pumpMessages (50);
     EXPECT_NEAR (cutoff->getValue(), 0.25f, 1.0e-6f);
 
     RenderStats stats;
@@ -463,7 +463,7 @@ TEST_P (PluginFormatTest, OffersProgramsThroughTheHostInterface)
     {
         plugin.setCurrentProgram (program);
         stats.add (session.idle (0.02));
-        pumpMessages();
+        pumpMessages (50); // JUCE's VST3 host passes the program switch to the plug-in from a timer
         EXPECT_EQ (plugin.getCurrentProgram(), program);
     }
     EXPECT_TRUE (stats.finite);
