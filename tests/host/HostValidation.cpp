@@ -241,6 +241,7 @@ TEST_P (PluginFormatTest, DescribesAnInstrumentWithMidiInAndOut)
     EXPECT_EQ (plugin.getBusCount (true), 0);
     ASSERT_EQ (plugin.getBusCount (false), 1);
     EXPECT_EQ (plugin.getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (plugin.getBus (false, 0)->getName(), juce::String ("Output"));
 }
 
 TEST_P (PluginFormatTest, AcceptsMonoAndStereoOutputAndRefusesMoreChannels)
