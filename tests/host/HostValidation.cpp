@@ -459,6 +459,22 @@ TEST_P (PluginFormatTest, OffersProgramsThroughTheHostInterface)
     pumpMessages (50);
     EXPECT_NEAR (cutoff->getValue(), 0.25f, 1.0e-6f);
 
+    // With the factory bank installed, program 1 is "Factory 1", which wires In → Chorus → Delay → Reverb → Out
+    // and sets every connection level to the normalised default of the level (0.949495 in real units).
+    if (numPrograms > 1 && plugin.getProgramName (1) == "Factory 1")
+    {
+        plugin.setCurrentProgram (1);
+        session.idle (0.02);
+        pumpMessages (50);
+        session.idle (0.02);
+        auto& byId = session.parameters().byId;
+        EXPECT_EQ (plugin.getCurrentProgram(), 1);
+        EXPECT_NEAR (byId["EFFECTCONN0-3"]->getValue(), 1.0f, 1.0e-6f);
+        EXPECT_NEAR (byId["EFFECTCONN1-11"]->getValue(), 1.0f, 1.0e-6f);
+        EXPECT_NEAR (byId["EFFECTCONN0-11"]->getValue(), 0.0f, 1.0e-6f);
+        EXPECT_NEAR (byId["PAREFFECTCONNVOL5-6"]->getValue(), (0.94f / 0.99f - 0.01f) / 0.99f, 1.0e-4f);
+    }
+
     RenderStats stats;
     for (const int program : {numPrograms - 1, numPrograms / 2, 0})
     {
