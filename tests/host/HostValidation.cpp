@@ -459,22 +459,6 @@ TEST_P (PluginFormatTest, OffersProgramsThroughTheHostInterface)
     pumpMessages (50);
     EXPECT_NEAR (cutoff->getValue(), 0.25f, 1.0e-6f);
 
-    // With the factory bank installed, program 1 is "Factory 1", which wires In → Chorus → Delay → Reverb → Out
-    // and sets every connection level to the normalised default of the level (0.949495 in real units).
-    if (numPrograms > 1 && plugin.getProgramName (1) == "Factory 1")
-    {
-        plugin.setCurrentProgram (1);
-        session.idle (0.02);
-        pumpMessages (50);
-        session.idle (0.02);
-        auto& byId = session.parameters().byId;
-        EXPECT_EQ (plugin.getCurrentProgram(), 1);
-        EXPECT_NEAR (byId["EFFECTCONN0-3"]->getValue(), 1.0f, 1.0e-6f);
-        EXPECT_NEAR (byId["EFFECTCONN1-11"]->getValue(), 1.0f, 1.0e-6f);
-        EXPECT_NEAR (byId["EFFECTCONN0-11"]->getValue(), 0.0f, 1.0e-6f);
-        EXPECT_NEAR (byId["PAREFFECTCONNVOL5-6"]->getValue(), (0.94f / 0.99f - 0.01f) / 0.99f, 1.0e-4f);
-    }
-
     RenderStats stats;
     for (const int program : {numPrograms - 1, numPrograms / 2, 0})
     {
@@ -485,6 +469,42 @@ TEST_P (PluginFormatTest, OffersProgramsThroughTheHostInterface)
     }
     EXPECT_TRUE (stats.finite);
     EXPECT_LE (stats.peak, clipLevel);
+}
+
+TEST_P (PluginFormatTest, AppliesAProgramChangeAndTheHostSeesTheNewValues)
+{
+    Session session (format(), 48000.0, 512);
+    ASSERT_TRUE (session.isValid()) << session.error().toStdString();
+    auto& plugin = session.plugin();
+    if (plugin.getNumPrograms() < 2 || plugin.getProgramName (1) != "Factory 1")
+        GTEST_SKIP() << "the factory bank is not installed in the bank folder";
+
+    // "Factory 1" wires In → Chorus → Delay → Reverb → Out and sets every connection level to the
+    // normalised default of the level parameter, 0.949495 in real units.
+    const auto expectFactory1 = [&session] (const char* what)
+    {
+        auto& byId = session.parameters().byId;
+        EXPECT_NEAR (byId["EFFECTCONN0-3"]->getValue(), 1.0f, 1.0e-6f) << what;
+        EXPECT_NEAR (byId["EFFECTCONN1-11"]->getValue(), 1.0f, 1.0e-6f) << what;
+        EXPECT_NEAR (byId["EFFECTCONN0-11"]->getValue(), 0.0f, 1.0e-6f) << what;
+        EXPECT_NEAR (byId["PAREFFECTCONNVOL5-6"]->getValue(), (0.94f / 0.99f - 0.01f) / 0.99f, 1.0e-4f) << what;
+    };
+
+    plugin.setCurrentProgram (1);
+    for (int i = 0; i < 4; ++i)
+    {
+        session.idle (0.01);
+        pumpMessages (50);
+    }
+    EXPECT_EQ (plugin.getCurrentProgram(), 1);
+    // Generic editors and automation lanes show the host's copy of each value: it must follow the program.
+    expectFactory1 ("the host's copy of the values after the program change");
+
+    // What the plug-in itself holds, read back through its state.
+    session.restoreState (session.saveState());
+    session.idle (0.01);
+    pumpMessages();
+    expectFactory1 ("the plug-in's state after the program change");
 }
 
 TEST_P (PluginFormatTest, RestoresStateWhileAudioIsRunning)
