@@ -2,6 +2,7 @@
 
 #include "engine/SynthVoice.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -51,6 +52,55 @@ int defaultCoordY (int node)
     return (node % 2 == 1) ? 250 : 200;
 }
 } // namespace
+
+//==============================================================================
+juce::SynthesiserVoice* QuvexSynthesiser::findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int,
+                                                            int midiNoteNumber) const
+{
+    // The same heuristics as JUCE's: reuse the oldest notes first, and protect the lowest and the highest
+    // note still held (by a key or the pedal) unless nothing else is left. Candidates sit in a fixed array.
+    constexpr size_t maxCandidates = 32;
+    std::array<juce::SynthesiserVoice*, maxCandidates> candidates{};
+    size_t numCandidates = 0;
+    juce::SynthesiserVoice* low = nullptr;
+    juce::SynthesiserVoice* top = nullptr;
+    for (auto* voice : voices)
+    {
+        if (numCandidates == maxCandidates || !voice->canPlaySound (soundToPlay))
+            continue;
+        candidates[numCandidates++] = voice;
+        if (voice->isPlayingButReleased())
+            continue;
+        const int note = voice->getCurrentlyPlayingNote();
+        if (low == nullptr || note < low->getCurrentlyPlayingNote())
+            low = voice;
+        if (top == nullptr || note > top->getCurrentlyPlayingNote())
+            top = voice;
+    }
+    const auto first = candidates.begin();
+    const auto last = candidates.begin() + (std::ptrdiff_t) numCandidates;
+    std::sort (first, last,
+               [] (const juce::SynthesiserVoice* a, const juce::SynthesiserVoice* b)
+               { return a->wasStartedBefore (*b); });
+
+    if (top == low)
+        top = nullptr; // a single held note: only the lowest is protected
+
+    for (auto it = first; it != last; ++it)
+        if ((*it)->getCurrentlyPlayingNote() == midiNoteNumber)
+            return *it;
+    for (auto it = first; it != last; ++it)
+        if (*it != low && *it != top && (*it)->isPlayingButReleased())
+            return *it;
+    for (auto it = first; it != last; ++it)
+        if (*it != low && *it != top && !(*it)->isKeyDown())
+            return *it;
+    for (auto it = first; it != last; ++it)
+        if (*it != low && *it != top)
+            return *it;
+    // Only protected notes are left: the bass note keeps sounding.
+    return top != nullptr ? top : low;
+}
 
 //==============================================================================
 QuvexSynthAudioProcessor::QuvexSynthAudioProcessor()

@@ -38,6 +38,11 @@ public:
         juce::Synthesiser::handleSustainPedal (midiChannel, isDown);
     }
 
+    /** JUCE's choice of the voice to steal, without its allocation: JUCE 7.0.5 empties its candidate list
+        with clear(), which frees the storage, so every steal allocated on the audio thread. */
+    juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
+                                              int midiNoteNumber) const override;
+
 private:
     bool sustainLatched = false; // audio thread only
 };
