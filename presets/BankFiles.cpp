@@ -1,0 +1,343 @@
+#include "presets/BankFiles.h"
+
+#include "engine/EffectGraph.h"
+#include "presets/ProgramColumns.h"
+
+#include <cmath>
+#include <limits>
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace bank_files
+{
+namespace
+{
+constexpr int maxNameCharacters = 100;
+constexpr size_t maxNameBytes = 200; // leaves room for ".json" and the temporary-file decoration in 255
+constexpr juce::int64 maxBankFileBytes = 64 * 1024 * 1024; // about 4000 programs; larger files are refused
+constexpr int maxJsonNesting = 32;        // a bank document nests 3 deep; deeper text is refused before parsing
+constexpr float largestIntValue = 1.0e9f; // switches and coordinates beyond this are clamped before truncation
+
+bool isControlCharacter (juce::juce_wchar c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+}
+
+/** True when the text's brackets nest deeper than the limit (outside strings). JUCE's parser recurses
+    once per level, so very deep text could exhaust the stack. */
+bool nestsTooDeep (const juce::String& text)
+{
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > maxJsonNesting)
+                return true;
+        }
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+    return false;
+}
+
+/** A property as a finite number: missing, non-numeric or NaN reads 0; huge values saturate. */
+double readNumber (const juce::var& element, const char* key)
+{
+    const auto& value = element.getProperty (juce::Identifier (key), juce::var());
+    if (!(value.isInt() || value.isInt64() || value.isDouble() || value.isBool() || value.isString()))
+        return 0.0;
+    const auto number = static_cast<double> (value);
+    if (std::isnan (number))
+        return 0.0;
+    constexpr double largestFloat = std::numeric_limits<float>::max();
+    return juce::jlimit (-largestFloat, largestFloat, number);
+}
+
+int readInteger (const juce::var& element, const juce::String& key)
+{
+    const auto narrowed = (float) readNumber (element, key.toRawUTF8());
+    return (int) juce::jlimit (-largestIntValue, largestIntValue, narrowed); // truncates toward zero
+}
+
+QuvexSynthProgram programFromElement (const juce::var& element)
+{
+    QuvexSynthProgram program (element.getProperty ("PresetName", juce::var()).toString());
+    std::array<float, numProgramColumns> columns{};
+    for (int c = 0; c < numProgramColumns; ++c)
+        columns[(size_t) c] = (float) readNumber (element, programColumnId (c));
+    appendColumnsToProgram (program, columns.data());
+
+    for (int i = 0; i < numEffectParameters; ++i)
+        program.effectValues[(size_t) i] = (float) readNumber (element, valueTreeName (i));
+    for (int i = 0; i < numEffectNodes; ++i)
+        for (int j = 0; j < numEffectNodes; ++j)
+            program.connectionLevels[(size_t) i][(size_t) j] =
+                (float) readNumber (element, connectionLevelId (i, j).toRawUTF8());
+    for (int i = 0; i < numEffectNodes; ++i)
+        for (int j = 0; j < numEffectNodes; ++j)
+            program.connections[(size_t) i][(size_t) j] = readInteger (element, connectionSwitchId (i, j));
+    for (int n = 0; n < numEffectNodes; ++n)
+    {
+        program.nodeX[(size_t) n] = readInteger (element, coordXId (n));
+        program.nodeY[(size_t) n] = readInteger (element, coordYId (n));
+    }
+    return program;
+}
+
+juce::var programToElement (const QuvexSynthProgram& program)
+{
+    auto* object = new juce::DynamicObject();
+    juce::var element (object);
+    object->setProperty ("PresetName", program.name);
+    const auto columns = programToColumns (program);
+    for (int c = 0; c < numProgramColumns; ++c)
+        object->setProperty (programColumnId (c), (double) columns[(size_t) c]);
+
+    auto at = [] (const auto& list, size_t index, auto fallback)
+    { return index < list.size() ? list[index] : fallback; };
+    for (int i = 0; i < numEffectParameters; ++i)
+        object->setProperty (valueTreeName (i), (double) at (program.effectValues, (size_t) i, 0.0f));
+    for (size_t i = 0; i < (size_t) numEffectNodes; ++i)
+        for (size_t j = 0; j < (size_t) numEffectNodes; ++j)
+            object->setProperty (
+                connectionLevelId ((int) i, (int) j),
+                i < program.connectionLevels.size() ? (double) at (program.connectionLevels[i], j, 0.0f) : 0.0);
+    for (size_t i = 0; i < (size_t) numEffectNodes; ++i)
+        for (size_t j = 0; j < (size_t) numEffectNodes; ++j)
+            object->setProperty (connectionSwitchId ((int) i, (int) j),
+                                 i < program.connections.size() ? at (program.connections[i], j, 0) : 0);
+    for (size_t n = 0; n < (size_t) numEffectNodes; ++n)
+    {
+        object->setProperty (coordXId ((int) n), at (program.nodeX, n, 0));
+        object->setProperty (coordYId ((int) n), at (program.nodeY, n, 0));
+    }
+    return element;
+}
+
+const char* rootKeyFor (const juce::String& bankBaseName)
+{
+    return bankBaseName == legacyBankName ? legacyRootKey : pluginPresetFileCheckName;
+}
+} // namespace
+
+NameProblem checkBankName (const juce::String& bankName)
+{
+    if (bankName.isEmpty())
+        return NameProblem::empty;
+    if (bankName.length() > maxNameCharacters || bankName.getNumBytesAsUTF8() > maxNameBytes)
+        return NameProblem::tooLong;
+    if (bankName.startsWithChar ('.'))
+        return NameProblem::leadingDot;
+    if (bankName.contains (".."))
+        return NameProblem::dotDot;
+    if (bankName.containsAnyOf ("/\\"))
+        return NameProblem::pathSeparator;
+    for (auto p = bankName.getCharPointer(); !p.isEmpty(); ++p)
+        if (isControlCharacter (*p))
+            return NameProblem::controlCharacter;
+    if (bankName.trim() != bankName)
+        return NameProblem::surroundingSpace;
+    return NameProblem::none;
+}
+
+juce::File getBankFolder()
+{
+    juce::File folder;
+    const auto overridden = juce::SystemStats::getEnvironmentVariable (bankFolderVariable, {});
+    if (overridden.isNotEmpty() && juce::File::isAbsolutePath (overridden))
+        folder = juce::File (overridden);
+    else
+    {
+#if JUCE_LINUX || JUCE_BSD
+        const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+        const auto base =
+            dataHome.isNotEmpty() && juce::File::isAbsolutePath (dataHome)
+                ? juce::File (dataHome)
+                : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
+#else
+        const auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+#endif
+        folder = base.getChildFile ("QuvexSynth").getChildFile ("Banks");
+    }
+    if (!folder.isDirectory())
+        folder.createDirectory();
+    return folder;
+}
+
+juce::File bankFileFor (const juce::String& bankName)
+{
+    if (!isSafeBankName (bankName))
+        return {};
+    return getBankFolder().getChildFile (bankName + bankExtension);
+}
+
+juce::String bankDocumentText (const ProgramList& programs, const juce::File& target)
+{
+    juce::Array<juce::var> elements;
+    for (const auto& program : programs)
+        elements.add (programToElement (*program));
+    auto* root = new juce::DynamicObject();
+    juce::var document (root);
+    root->setProperty (rootKeyFor (target.getFileNameWithoutExtension()), elements);
+    return juce::JSON::toString (document);
+}
+
+bool writeTextWithZeroByte (const juce::File& target, const juce::String& text)
+{
+    juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const char zero = 0;
+    bytes.append (&zero, 1);
+    return writeFileAtomically (target, bytes.getData(), bytes.getSize());
+}
+
+bool writeFileAtomically (const juce::File& target, const void* data, size_t size)
+{
+    if (target == juce::File())
+        return false;
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    const auto folder = target.getParentDirectory();
+    // The temporary file is hidden and does not end in ".json", so a leftover is never listed as a bank.
+    juce::File temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt)
+    {
+        temporary = folder.getChildFile ("." + target.getFileName() + ".tmp" +
+                                         juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+        fd = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+
+    auto fail = [&]
+    {
+        if (fd >= 0)
+            ::close (fd);
+        ::unlink (temporary.getFullPathName().toRawUTF8());
+        return false;
+    };
+
+    struct stat existing
+    {
+    };
+    if (::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode))
+        ::fchmod (fd, existing.st_mode & 07777);
+
+    const auto* bytes = static_cast<const char*> (data);
+    size_t written = 0;
+    while (written < size)
+    {
+        const auto result = ::write (fd, bytes + written, size - written);
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result <= 0)
+            return fail();
+        written += (size_t) result;
+    }
+    if (::fsync (fd) != 0)
+        return fail();
+    const int closed = ::close (fd);
+    fd = -1;
+    if (closed != 0)
+        return fail();
+    if (std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        return fail();
+
+    // Make the rename itself durable.
+    const int folderFd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (folderFd >= 0)
+    {
+        ::fsync (folderFd);
+        ::close (folderFd);
+    }
+    return true;
+#else
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (!out.openedOk() || !out.write (data, size))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+#endif
+}
+
+std::vector<QuvexSynthProgram> parseBankText (const juce::String& text, const juce::String& bankBaseName)
+{
+    std::vector<QuvexSynthProgram> result;
+    if (nestsTooDeep (text))
+        return result;
+    const auto document = juce::JSON::parse (text);
+    const auto* elements = document.getProperty (rootKeyFor (bankBaseName), juce::var()).getArray();
+    if (elements == nullptr)
+        return result;
+    result.reserve ((size_t) elements->size());
+    for (const auto& element : *elements)
+        result.push_back (programFromElement (element));
+    return result;
+}
+
+std::vector<QuvexSynthProgram> readBankPrograms (const juce::File& bankFile)
+{
+    juce::FileInputStream in (bankFile);
+    if (!in.openedOk() || in.getTotalLength() > maxBankFileBytes)
+        return {};
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes);
+    const auto* start = static_cast<const char*> (bytes.getData());
+    size_t length = 0;
+    while (length < bytes.getSize() && start[length] != 0)
+        ++length;
+    return parseBankText (juce::String::fromUTF8 (start, (int) length), bankFile.getFileNameWithoutExtension());
+}
+
+bool isBankFile (const juce::File& file)
+{
+    if (file.getFileName() == bankExtension)
+        return false;
+    juce::FileInputStream in (file);
+    if (!in.openedOk())
+        return false;
+    in.readNextLine();
+    if (in.readNextLine().contains (pluginPresetFileCheckName))
+        return true;
+    return file.getFileNameWithoutExtension() == legacyBankName;
+}
+
+juce::StringArray listBankNames()
+{
+    juce::StringArray names;
+    for (const auto& file : getBankFolder().findChildFiles (juce::File::findFiles, false, "*.json"))
+    {
+        const auto name = file.getFileNameWithoutExtension();
+        if (isSafeBankName (name) && isBankFile (file))
+            names.add (name);
+    }
+    return names;
+}
+} // namespace bank_files
