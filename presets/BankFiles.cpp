@@ -61,6 +61,19 @@ bool nestsTooDeep (const juce::String& text)
     return false;
 }
 
+/** Only regular files (or links to them) are read: a FIFO would block and a device could be endless. */
+bool isRegularFile (const juce::File& file)
+{
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    struct stat info
+    {
+    };
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+#else
+    return file.existsAsFile();
+#endif
+}
+
 /** A property as a finite number: missing, non-numeric or NaN reads 0; huge values saturate. */
 double readNumber (const juce::var& element, const char* key)
 {
@@ -304,6 +317,8 @@ std::vector<QuvexSynthProgram> parseBankText (const juce::String& text, const ju
 
 std::vector<QuvexSynthProgram> readBankPrograms (const juce::File& bankFile)
 {
+    if (!isRegularFile (bankFile))
+        return {};
     juce::FileInputStream in (bankFile);
     if (!in.openedOk() || in.getTotalLength() > maxBankFileBytes)
         return {};
@@ -318,7 +333,7 @@ std::vector<QuvexSynthProgram> readBankPrograms (const juce::File& bankFile)
 
 bool isBankFile (const juce::File& file)
 {
-    if (file.getFileName() == bankExtension)
+    if (file.getFileName() == bankExtension || !isRegularFile (file))
         return false;
     juce::FileInputStream in (file);
     if (!in.openedOk())

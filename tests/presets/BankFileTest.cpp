@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using preset_test::valueOf;
 
@@ -439,4 +440,17 @@ TEST_F (BankFileTest, FactoryBankIsInstalledOnlyWhenMissingOrEmpty)
     EXPECT_FALSE (processor->installFactoryBank()); // a user's edited factory bank is kept
     processor->setAndGetPresetJson ("Factory");
     EXPECT_EQ (processor->programs.size(), 2u);
+}
+
+TEST_F (BankFileTest, SpecialFilesAreNeitherReadNorListed)
+{
+    auto processor = makeProcessor();
+    ASSERT_EQ (::mkfifo (bank ("Pipe").getFullPathName().toRawUTF8(), 0644), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (bank ("Endless"), true));
+    processor->setAndGetPresetJson ("Pipe"); // would block on open if it were read
+    EXPECT_TRUE (processor->programs.empty());
+    processor->setAndGetPresetJson ("Endless"); // would never reach its end
+    EXPECT_TRUE (processor->programs.empty());
+    EXPECT_FALSE (bank_files::listBankNames().contains ("Pipe"));
+    EXPECT_FALSE (bank_files::listBankNames().contains ("Endless"));
 }
