@@ -2,6 +2,7 @@
 
 #include "presets/BankFiles.h"
 #include "presets/FactoryPresets.h"
+#include "support/RenderHarness.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -453,4 +454,25 @@ TEST_F (BankFileTest, SpecialFilesAreNeitherReadNorListed)
     EXPECT_TRUE (processor->programs.empty());
     EXPECT_FALSE (bank_files::listBankNames().contains ("Pipe"));
     EXPECT_FALSE (bank_files::listBankNames().contains ("Endless"));
+}
+
+TEST_F (BankFileTest, HostStateReloadsTheStoredBankWithoutApplyingAProgram)
+{
+    auto writer = makeProcessor();
+    ASSERT_EQ (writer->createBank ("Stored"), QuvexSynthAudioProcessor::BankCreation::created);
+    writer->addFactoryProgram (4);
+    writer->addFactoryProgram (5);
+    ASSERT_TRUE (writer->writePresetToFileJSON());
+    writer->valueTreeState.state.getOrCreateChildWithName ("lastSizeEffectWindow", nullptr)
+        .setProperty ("BankString", "Stored", nullptr);
+    test_support::setParameter (*writer, "cutoff", 0.123f);
+    juce::MemoryBlock blob;
+    writer->getStateInformation (blob);
+
+    auto reader = makeProcessor();
+    reader->setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (reader->currentBank, "Stored");
+    EXPECT_EQ (reader->getProgramsNameString(), juce::StringArray ({"Factory 1", "Factory 2"}));
+    EXPECT_EQ (reader->getCurrentProgram(), 0);
+    EXPECT_NEAR (valueOf (*reader, "cutoff"), 0.123f, 1.0e-5f);
 }

@@ -126,6 +126,15 @@ TEST_F (ProgramTest, ApplyWritesEveryParameterThenRequestsRebuildAndBroadcasts)
     }
     processor->programChangeBroadcaster.removeChangeListener (&listener);
 
+    // What "Save Preset" captures is exactly the state that was applied.
+    const auto captured = processor->makeProgramFromCurrentState ("Saved");
+    EXPECT_TRUE (captured.mono);
+    EXPECT_EQ (captured.connections, t.program.connections);
+    EXPECT_EQ (captured.nodeX, t.program.nodeX);
+    const auto columns = programToColumns (captured);
+    for (int c = 0; c < monoColumn; ++c)
+        EXPECT_EQ (columns[(size_t) c], valueOf (*processor, programColumnId (c))) << programColumnId (c);
+
     // Applying the same program again leaves the same state.
     processor->setCurrentProgram (1);
     for (const auto& e : t.expected)
