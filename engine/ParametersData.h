@@ -16,9 +16,11 @@ struct ParametersData
     double minimum;
     double maximum;
     double defaultValue;
-    float interval; // 0 continuous, 1 whole steps, 2 index into a list of names
+    float interval;     // 0 continuous, 1 whole steps, 2 index into a list of names
     const char* suffix; // unit text after the value, or nullptr
 };
+
+// clang-format off
 
 //==============================================================================
 // Choice lists and strings.
@@ -331,3 +333,4 @@ enum EffectParam
 
 inline constexpr int numEffectNodes = 12; // In, ten effects, Out
 inline constexpr int totalParameterCount = 510;
+// clang-format on

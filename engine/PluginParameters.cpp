@@ -1,11 +1,17 @@
 #include "engine/PluginParameters.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 constexpr int parameterVersionHint = 1;
 constexpr float glissInterval = 0.0001f; // glide time is set finer than its row says
 
-juce::ParameterID makeId (const char* id) { return { id, parameterVersionHint }; }
+juce::ParameterID makeId (const char* id)
+{
+    return {id, parameterVersionHint};
+}
 } // namespace
 
 PluginParameters::PluginParameters (juce::AudioProcessorValueTreeState& state) : valueTreeState (state) {}
@@ -22,9 +28,8 @@ ValueHandle PluginParameters::setparamaterAdaptor (const ParametersData& row, in
                 juce::NormalisableRange<float> ((float) row.minimum, (float) row.maximum), (float) row.defaultValue);
             break;
         case 1:
-            parameter = std::make_unique<juce::AudioParameterInt> (makeId (row.parameterID), row.label,
-                                                                   (int) row.minimum, (int) row.maximum,
-                                                                   (int) row.defaultValue);
+            parameter = std::make_unique<juce::AudioParameterInt> (
+                makeId (row.parameterID), row.label, (int) row.minimum, (int) row.maximum, (int) row.defaultValue);
             break;
         case 2:
             parameter = std::make_unique<juce::AudioParameterChoice> (makeId (row.parameterID), row.label,
@@ -46,8 +51,7 @@ ValueHandle PluginParameters::addRangeFloat (const ParametersData& row, float in
     return valueTreeState.getRawParameterValue (row.parameterID);
 }
 
-ValueHandle PluginParameters::addChoice (const ParametersData& row, const juce::StringArray& choices,
-                                         int defaultIndex)
+ValueHandle PluginParameters::addChoice (const ParametersData& row, const juce::StringArray& choices, int defaultIndex)
 {
     // Choices of the voice LFOs report their identifier as their name.
     valueTreeState.createAndAddParameter (std::make_unique<juce::AudioParameterChoice> (
@@ -99,6 +103,7 @@ void PluginParameters::createAllParameters()
 
     auto addRangeRows = [this] (auto& rows, auto& handles, size_t count)
     {
+        count = std::min ({count, std::size (rows), handles.size()});
         for (size_t i = 0; i < count; ++i)
             handles[i] = addRangeFloat (rows[i], rows[i].interval);
     };
@@ -108,8 +113,8 @@ void PluginParameters::createAllParameters()
     addRangeRows (ReverbParData, reverbParams, reverbParams.size());
     addRangeRows (ChorusFlangerParData, chorusParams, chorusParams.size());
     for (size_t i = 0; i < algorithmParams.size(); ++i)
-        algorithmParams[i] = addRangeFloat (AlgorithmParData[i], i == algoGliss ? glissInterval
-                                                                                : AlgorithmParData[i].interval);
+        algorithmParams[i] =
+            addRangeFloat (AlgorithmParData[i], i == algoGliss ? glissInterval : AlgorithmParData[i].interval);
 
     valueTreeState.createAndAddParameter (
         std::make_unique<juce::AudioParameterBool> (makeId (monoSynth_str), monoSynth_str, false));

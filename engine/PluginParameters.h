@@ -45,11 +45,11 @@ public:
     ValueHandle monoParam = nullptr;
 
     // Block-rate values written by the processor at the start of each block's voice work.
-    std::array<float, numOscSets> smoothedSync{ 1.0f, 1.0f };   // 1..12, sync ratio
-    std::array<float, numOscSets> smoothedVolume{ 1.0f, 1.0f }; // 0..1
-    std::array<float, numOscSets> smoothedPan{ 0.0f, 0.0f };    // -1..1
-    float smoothedRing = 0.0f;                                  // 0..1
-    float quarterBeatRate = 120.0f / 60.0f * 0.25f;             // bars of four beats per second
+    std::array<float, numOscSets> smoothedSync{1.0f, 1.0f};   // 1..12, sync ratio
+    std::array<float, numOscSets> smoothedVolume{1.0f, 1.0f}; // 0..1
+    std::array<float, numOscSets> smoothedPan{0.0f, 0.0f};    // -1..1
+    float smoothedRing = 0.0f;                                // 0..1
+    float quarterBeatRate = 120.0f / 60.0f * 0.25f;           // bars of four beats per second
 
 private:
     ValueHandle addRangeFloat (const ParametersData& row, float interval);

@@ -13,9 +13,12 @@ constexpr float meterFloorDb = -100.0f;
 constexpr int parameterVersionHint = 1;
 constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!"
 constexpr int stateHeaderBytes = 8;
-const juce::Identifier effectWindowTag{ "lastSizeEffectWindow" };
+const juce::Identifier effectWindowTag{"lastSizeEffectWindow"};
 
-juce::ParameterID makeId (const juce::String& id) { return { id, parameterVersionHint }; }
+juce::ParameterID makeId (const juce::String& id)
+{
+    return {id, parameterVersionHint};
+}
 
 juce::StringArray choicesFor (EffectChoiceList list)
 {
@@ -37,7 +40,10 @@ juce::StringArray choicesFor (EffectChoiceList list)
     return {};
 }
 
-int defaultCoordX (int node) { return node == 0 ? 100 : (node == numEffectNodes - 1 ? 950 : 80 * node + 20); }
+int defaultCoordX (int node)
+{
+    return node == 0 ? 100 : (node == numEffectNodes - 1 ? 950 : 80 * node + 20);
+}
 int defaultCoordY (int node)
 {
     if (node == 0 || node == numEffectNodes - 1)
@@ -49,9 +55,7 @@ int defaultCoordY (int node)
 //==============================================================================
 QuvexSynthAudioProcessor::QuvexSynthAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      valueTreeState (*this, &undoManager),
-      scopeBuffer (1, scopeSize),
-      synthParameters (valueTreeState)
+      valueTreeState (*this, &undoManager), scopeBuffer (1, scopeSize), synthParameters (valueTreeState)
 {
     scopeBuffer.clear();
     for (auto& level : meterLevelsDb)
@@ -110,13 +114,12 @@ void QuvexSynthAudioProcessor::createEffectNetworkParameters()
                                                                        (int) info.maximum, (int) info.defaultValue);
                 break;
             case EffectParamKind::boolean:
-                parameter = std::make_unique<juce::AudioParameterBool> (makeId (info.id), info.id,
-                                                                        info.defaultValue > 0.5f);
+                parameter =
+                    std::make_unique<juce::AudioParameterBool> (makeId (info.id), info.id, info.defaultValue > 0.5f);
                 break;
             case EffectParamKind::choice:
-                parameter = std::make_unique<juce::AudioParameterChoice> (makeId (info.id), info.id,
-                                                                          choicesFor (info.choices),
-                                                                          (int) info.defaultValue);
+                parameter = std::make_unique<juce::AudioParameterChoice> (
+                    makeId (info.id), info.id, choicesFor (info.choices), (int) info.defaultValue);
                 break;
         }
         valueTreeState.createAndAddParameter (std::move (parameter));
@@ -158,7 +161,7 @@ void QuvexSynthAudioProcessor::createEffectNetworkParameters()
 //==============================================================================
 bool QuvexSynthAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    if (layouts.inputBuses.size() > 0 && ! layouts.getMainInputChannelSet().isDisabled())
+    if (layouts.inputBuses.size() > 0 && !layouts.getMainInputChannelSet().isDisabled())
         return false;
     const auto out = layouts.getMainOutputChannelSet();
     return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
@@ -231,7 +234,7 @@ void QuvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         rebuildEffectMatrix();
 
     keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
-    applyPedalMode (midi, numSamples);
+    applyPedalMode (midi);
 
     buffer.clear();
     if (numSamples == 0 || activeChannels == 0)
@@ -259,33 +262,23 @@ void QuvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     updateMeters (buffer);
 }
 
-void QuvexSynthAudioProcessor::applyPedalMode (juce::MidiBuffer& midi, int numSamples)
+void QuvexSynthAudioProcessor::applyPedalMode (juce::MidiBuffer& midi)
 {
-    // Mode 1 latches a sustain pedal on every channel: released keys keep sounding until the pedal is
-    // switched off (mode 2), which lifts the latch and sends a note-off for every note on every channel.
-    const int mode = pedalMode.load (std::memory_order_acquire);
+    // Mode 1 latches a sustain pedal on every channel: released keys keep sounding, whatever pedal
+    // messages the host sends, until the pedal is switched off (mode 2), which lifts the latch and sends
+    // a note-off for every note on every channel.
     constexpr int numMidiChannels = 16;
     constexpr int numMidiNotes = 128;
-    if (mode == 1)
+    const int mode = pedalMode.load (std::memory_order_acquire);
+    synth.setSustainLatch (mode == 1);
+    if (mode == 2)
     {
-        // Re-asserted every block so that a host pedal-up message cannot cancel the latch for good.
-        for (int ch = 1; ch <= numMidiChannels; ++ch)
-            synth.handleSustainPedal (ch, true);
-        sustainLatched = true;
-    }
-    else if (mode == 2)
-    {
-        if (sustainLatched)
-            for (int ch = 1; ch <= numMidiChannels; ++ch)
-                synth.handleSustainPedal (ch, false);
-        sustainLatched = false;
-        for (int ch = 1; ch <= numMidiChannels; ++ch)
+        for (int channel = 1; channel <= numMidiChannels; ++channel)
             for (int note = 0; note < numMidiNotes; ++note)
-                midi.addEvent (juce::MidiMessage::noteOff (ch, note, (juce::uint8) 0), 0);
+                midi.addEvent (juce::MidiMessage::noteOff (channel, note, (juce::uint8) 0), 0);
         int expected = 2;
         pedalMode.compare_exchange_strong (expected, 0, std::memory_order_acq_rel);
     }
-    juce::ignoreUnused (numSamples);
 }
 
 void QuvexSynthAudioProcessor::readHostTempo()
@@ -297,7 +290,7 @@ void QuvexSynthAudioProcessor::readHostTempo()
     if (const auto position = hostPlayHead->getPosition())
         if (const auto bpm = position->getBpm())
             tempo = *bpm;
-    if (tempo == 0.0 || ! std::isfinite (tempo))
+    if (tempo == 0.0 || !std::isfinite (tempo))
         return;
     hostBpm = tempo;
     synthParameters.quarterBeatRate = (float) (tempo / 60.0 * 0.25);
@@ -343,7 +336,7 @@ void QuvexSynthAudioProcessor::applyMasterGainAndClip (juce::AudioBuffer<float>&
         {
             const float x = samples[n];
             // A non-finite sample never reaches the host: it is replaced by silence.
-            if (! std::isfinite (x))
+            if (!std::isfinite (x))
             {
                 samples[n] = 0.0f;
                 continue;
@@ -381,7 +374,7 @@ void QuvexSynthAudioProcessor::feedAnalysis (const juce::AudioBuffer<float>& buf
 
         if (fftFifoIndex == fftSize)
         {
-            if (! fftBlockReady.load (std::memory_order_acquire))
+            if (!fftBlockReady.load (std::memory_order_acquire))
             {
                 std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
                 std::copy (fftFifo.begin(), fftFifo.end(), fftData.begin());
@@ -539,7 +532,8 @@ void QuvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
         const auto storedLength = juce::ByteOrder::littleEndianInt (bytes + 4);
         if (magic == stateMagic && storedLength > 0)
         {
-            const auto length = (size_t) juce::jmin ((juce::int64) storedLength, (juce::int64) sizeInBytes - stateHeaderBytes);
+            const auto length =
+                (size_t) juce::jmin ((juce::int64) storedLength, (juce::int64) sizeInBytes - stateHeaderBytes);
             xml = juce::XmlDocument::parse (juce::String::fromUTF8 (bytes + stateHeaderBytes, (int) length));
         }
     }
@@ -554,7 +548,7 @@ void QuvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
             for (int i = restored.getNumChildren(); --i >= 0;)
             {
                 auto child = restored.getChild (i);
-                if (child.hasType ("PARAM") && ! std::isfinite ((float) child.getProperty ("value")))
+                if (child.hasType ("PARAM") && !std::isfinite ((float) child.getProperty ("value")))
                     restored.removeChild (i, nullptr);
             }
             valueTreeState.replaceState (restored);

@@ -21,6 +21,26 @@ class QuvexSynthesiser : public juce::Synthesiser
 {
 public:
     const juce::CriticalSection& getLock() const noexcept { return lock; }
+
+    /** While latched, the sustain pedal is held down on every channel and pedal-up messages are ignored. */
+    void setSustainLatch (bool shouldLatch)
+    {
+        if (shouldLatch == sustainLatched)
+            return;
+        sustainLatched = shouldLatch;
+        for (int channel = 1; channel <= 16; ++channel)
+            juce::Synthesiser::handleSustainPedal (channel, shouldLatch);
+    }
+
+    void handleSustainPedal (int midiChannel, bool isDown) override
+    {
+        if (sustainLatched && !isDown)
+            return;
+        juce::Synthesiser::handleSustainPedal (midiChannel, isDown);
+    }
+
+private:
+    bool sustainLatched = false; // audio thread only
 };
 
 /** Piecewise-linear smoother driven per block (a ramp of a fixed number of steps). */
@@ -168,21 +188,21 @@ public:
     int scopeIndex = 0;
 
     PluginParameters synthParameters;
-    std::atomic<float> clipOvershoot{ 0.0f };
+    std::atomic<float> clipOvershoot{0.0f};
 
     std::array<float, fftSize> fftFifo{};
     /** Samples in 0-1023, zeros in 1024-2047. Written by the audio thread only while fftBlockReady is false;
         the spectrum view reads it while fftBlockReady is true and then clears the flag. */
     std::array<float, fftSize * 2> fftData{};
     int fftFifoIndex = 0;
-    std::atomic<bool> fftBlockReady{ false };
+    std::atomic<bool> fftBlockReady{false};
 
     juce::MidiKeyboardState keyboardState;
     juce::ChangeBroadcaster programChangeBroadcaster;
     QuvexSynthesiser synth;
     juce::UndoManager undoManager;
     /** 0 off, 1 on (latched sustain), 2 switch-off pending. */
-    std::atomic<int> pedalMode{ 0 };
+    std::atomic<int> pedalMode{0};
 
     WaveTableList waveTables;
     WaveTableListfoLFO lfoWaveTables;
@@ -198,7 +218,7 @@ public:
     std::vector<juce::AudioBuffer<float>> effectBuffers;
     std::vector<EffectFunction> effectFunctions;
     /** A rebuild of effectMatrix is pending: set on the message thread (release), cleared by the audio thread. */
-    std::atomic<bool> matrixChanged{ false };
+    std::atomic<bool> matrixChanged{false};
     int currentBlockSize = 0;
     int activeChannels = 2;
     float previousDryWet = 1.0f;
@@ -232,7 +252,7 @@ private:
     void prepareEffects (double sampleRate, int samplesPerBlock);
     void rebuildEffectMatrix();
     void runEffectGraph (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int startSample, int numSamples);
-    void applyPedalMode (juce::MidiBuffer& midi, int numSamples);
+    void applyPedalMode (juce::MidiBuffer& midi);
     void readHostTempo();
     void advanceBlockSmoothers (int numSamples);
     void applyMasterGainAndClip (juce::AudioBuffer<float>& buffer);
@@ -243,7 +263,6 @@ private:
     std::array<BlockSmoother, 7> blockSmoothers;
     std::array<ValueHandle, 7> blockSmootherSources{};
     ValueHandle masterVolume = nullptr;
-    bool sustainLatched = false;
 
     void applyProgram (const QuvexSynthProgram& program);
     QuvexSynthProgram makeFactoryProgram (int row, int number) const;

@@ -7,13 +7,16 @@ SynthVoice::SynthVoice (WaveTableList* tables, PluginParameters& params, int ind
 
 void SynthVoice::prepare_to_play (double, int) {}
 
-bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound) { return dynamic_cast<SynthSound*> (sound) != nullptr; }
+bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound)
+{
+    return dynamic_cast<SynthSound*> (sound) != nullptr;
+}
 
 void SynthVoice::startNote (int, float, juce::SynthesiserSound*, int) {}
 
 void SynthVoice::stopNote (float, bool allowTailOff)
 {
-    if (! allowTailOff)
+    if (!allowTailOff)
         clearCurrentNote();
 }
 

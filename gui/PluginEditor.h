@@ -1,11 +1,25 @@
 #pragma once
 
 #include "engine/PluginProcessor.h"
+#include "gui/EditorGlobals.h"
+#include "gui/KnobLookAndFeel.h"
+#include "gui/SlidersGroup.h"
 
+#include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
-/** The instrument's main window. */
-class QuvexSynthAudioProcessorEditor : public juce::AudioProcessorEditor
+#include <array>
+#include <memory>
+
+/** The instrument's main window: top bar, two oscillator lines with a display row between them, the bottom row
+    with the "Algorithms" group and the analysers, and the on-screen keyboard. Size and panel colours are kept in
+    the processor's state tree. */
+class QuvexSynthAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                       public juce::Slider::Listener,
+                                       public juce::Timer,
+                                       public juce::Button::Listener,
+                                       public juce::ChangeListener
 {
 public:
     explicit QuvexSynthAudioProcessorEditor (QuvexSynthAudioProcessor& owner);
@@ -13,9 +27,60 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    /** Lays out oscillator line 0 or 1 inside area, taking the groups from its left. */
+    void resizeLine (int line, juce::Rectangle<int>& area);
+
+    void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void sliderValueChanged (juce::Slider*) override {}
+    void buttonClicked (juce::Button*) override {}
+
+    /** The "Lights" strip: dragging along it sets the display overlay from black to white. */
+    class ColourPanel : public juce::Component
+    {
+    public:
+        ColourPanel (QuvexSynthAudioProcessor* owner, QuvexSynthAudioProcessorEditor* editorWindow)
+            : processor (owner), editor (editorWindow)
+        {
+        }
+        void paint (juce::Graphics& g) override;
+        void mouseDown (const juce::MouseEvent& e) override { setOverlayFrom (e); }
+        void mouseDrag (const juce::MouseEvent& e) override { setOverlayFrom (e); }
+
+    private:
+        void setOverlayFrom (const juce::MouseEvent& e);
+
+        QuvexSynthAudioProcessor* processor;
+        QuvexSynthAudioProcessorEditor* editor;
+    };
+
+    // Displays of the display row (envelopes, filter response, waveforms), shared by both oscillator lines.
+    juce::Component ampEnvelopeDisplay, filterEnvelopeDisplay, filterResponseDisplay, oscWaveDisplay, lfoWaveDisplay;
+
+    QuvexSynthAudioProcessor& processor;
+    int knobGap = 0;         // px between knob columns
+    float knobWidth = 44.0f; // px per knob column, scaled by globalResizeRatio at layout
+
+    // Oscillator lines: index 0 = set 1, 1 = set 2.
+    std::array<std::unique_ptr<SliderGroup>, 2> ampGroups, filterEnvelopeGroups, oscGroups;
+    std::array<std::unique_ptr<juce::Component>, 2> filterPages, lfoPages;
+
+    std::unique_ptr<SliderGroup> algorithmsGroup;
+    juce::Component oscilloscope;
+    juce::Component levelMeter;
+    std::unique_ptr<juce::Component> spectrumAnalyser;
+    std::unique_ptr<juce::Component> controlPanel;
+    juce::Component controlPanel2;
+    juce::MidiKeyboardComponent keyboard;
+    juce::Label title;
+    ColourPanel lightsStrip;
+    juce::TextButton selectColourButton{"Select Colour"};
+    juce::TextButton pedalButton{"PEDAL ON!!"};
+    juce::HyperlinkButton link;
+    int blinkCounter = 0;
 
 private:
-    QuvexSynthAudioProcessor& audioProcessor;
+    juce::Component::SafePointer<juce::ColourSelector> openColourSelector;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuvexSynthAudioProcessorEditor)
 };

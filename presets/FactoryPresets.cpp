@@ -1,7 +1,8 @@
 #include "presets/FactoryPresets.h"
 
 // One row per factory program; FactoryPresets.md describes the sounds. Columns in ProgramColumns.h order:
-// amp env 1, 2 | filter env 1, 2 | filter 1, 2 | osc 1, 2 | LFO 1-5 of set 1 | of set 2 | delay | reverb | chorus | algorithms | mono
+// amp env 1, 2 | filter env 1, 2 | filter 1, 2 | osc 1, 2 | LFO 1-5 of set 1 | of set 2 | delay | reverb |
+// chorus | algorithms | mono
 // clang-format off
 const float param[numFactoryPresets][numProgramColumns] = {
     // Factory 1: Init

@@ -22,7 +22,7 @@ TEST (VoiceFilter, OneStepMatchesTheRecursion)
     VoiceFilter f;
     f.resonance = 0.1;
     f.setCutoff (0.5);
-    const double taps[3] = { 0.5 * 0.5 * 0.5 * 0.5, 1.0 - 0.0625, 0.5 - 0.0625 };
+    const double taps[3] = {0.5 * 0.5 * 0.5 * 0.5, 1.0 - 0.0625, 0.5 - 0.0625};
     for (int type = 0; type < 3; ++type)
     {
         f.reset();
@@ -38,7 +38,7 @@ TEST (VoiceFilter, LowPassPassesDcAndHighPassBlocksIt)
 {
     VoiceFilter lp, hp;
     hp.type = VoiceFilter::highPass;
-    for (auto* f : { &lp, &hp })
+    for (auto* f : {&lp, &hp})
     {
         f->resonance = 0.1;
         f->setCutoff (0.3);

@@ -36,7 +36,7 @@ bool allFinite (const juce::AudioBuffer<float>& buffer)
 {
     for (int c = 0; c < buffer.getNumChannels(); ++c)
         for (int n = 0; n < buffer.getNumSamples(); ++n)
-            if (! std::isfinite (buffer.getSample (c, n)))
+            if (!std::isfinite (buffer.getSample (c, n)))
                 return false;
     return true;
 }

@@ -1,0 +1,430 @@
+#include "gui/SlidersGroup.h"
+
+#include "gui/EditorGlobals.h"
+
+#include <string>
+
+namespace
+{
+constexpr float maxFontHeight = 10000.0f;
+constexpr float minFontHeight = 0.1f;
+// Darkening of the panel gradient's lower end (5/7 of each colour component).
+constexpr float gradientShade = 0.71428573f;
+
+float clampedFontHeight (float height)
+{
+    return juce::jlimit (minFontHeight, maxFontHeight, height);
+}
+
+/** Keeps the randomiser's selection in step with a knob mark: selected identifiers are listed once. */
+void addRandomizeFilter (QuvexSynthAudioProcessor& processor, const juce::String& id, bool selected)
+{
+    if (selected)
+        processor.randomizeFilter.addIfNotAlreadyThere (id);
+    else
+        processor.randomizeFilter.removeString (id);
+}
+
+juce::Colour shaded (juce::Colour c)
+{
+    return juce::Colour::fromFloatRGBA (c.getFloatRed() * gradientShade, c.getFloatGreen() * gradientShade,
+                                        c.getFloatBlue() * gradientShade, c.getFloatAlpha());
+}
+
+void setUpValueLabel (juce::Label& label)
+{
+    constexpr float valueFontHeight = 10.0f;
+    label.setFont (juce::Font (valueFontHeight));
+    label.setColour (juce::Label::textColourId, juce::Colours::azure);
+    label.setJustificationType (juce::Justification::centred);
+}
+} // namespace
+
+juce::String formatKnobValue (const ParametersData& row, juce::Slider& knob,
+                              const juce::RangedAudioParameter* parameter)
+{
+    const double v = knob.getValue();
+    constexpr float listKind = 2.0f;
+    constexpr float steppedKind = 1.0f;
+    if (row.interval == listKind)
+    {
+        // Choice parameters name their entry themselves; the oscillator wave selectors are plain floats whose
+        // whole part indexes the oscillator wave names.
+        if (dynamic_cast<const juce::AudioParameterChoice*> (parameter) != nullptr)
+            return knob.getTextFromValue (v);
+        const auto index = (int) v;
+        return juce::isPositiveAndBelow (index, (int) waveChoice_str.size())
+                   ? juce::String (waveChoice_str[(size_t) index])
+                   : juce::String();
+    }
+
+    std::string t = std::to_string (v);
+    const auto point = t.find ('.');
+    if (row.interval == steppedKind)
+        t = t.substr (0, point);
+    else // continuous rows (and the fine-stepped glide) show two decimals
+        t = point != std::string::npos ? t.substr (0, point + 3) : t.substr (0, 2);
+
+    if (row.suffix != nullptr && std::string (row.suffix) == "%")
+    {
+        constexpr double percent = 100.0;
+        t = std::to_string (v * percent);
+        t = t.substr (0, t.find ('.'));
+    }
+    if (row.suffix != nullptr)
+        t += row.suffix;
+    return juce::String (t);
+}
+
+void paintGroupBackground (juce::Graphics& g, juce::Component& panel)
+{
+    const auto w = (float) panel.getWidth();
+    const auto h = (float) panel.getHeight();
+    g.setGradientFill (juce::ColourGradient (mycolour, w / 2.0f, 0.0f, shaded (mycolour), w / 2.0f, h, false));
+    g.fillRect (g.getClipBounds());
+    g.setColour (mybordercolour);
+    g.drawRoundedRectangle (panel.getLocalBounds().toFloat(), 10.0f, 2.0f);
+}
+
+void paintGroupHeader (juce::Graphics& g, juce::Component& panel)
+{
+    // The strip sits 4 px in from the sides and 6 px from the top, 20 px high, behind the title.
+    const juce::Rectangle<float> strip (4.0f, 6.0f, (float) panel.getWidth() - 8.0f, 20.0f);
+    g.setColour (mycolourdark);
+    g.fillRoundedRectangle (strip, 2.0f);
+    g.setColour (mybordercolour);
+    g.drawRoundedRectangle (strip, 10.0f, 1.0f);
+}
+
+//==============================================================================
+MySlider::MySlider (QuvexSynthAudioProcessor* owner) : processor (owner)
+{
+    addComponentListener (this);
+}
+
+MySlider::~MySlider()
+{
+    removeComponentListener (this);
+}
+
+void MySlider::toggleRandomisation()
+{
+    randomizeFlag = !randomizeFlag;
+    if (processor != nullptr)
+        addRandomizeFilter (*processor, getName(), randomizeFlag);
+}
+
+void MySlider::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isCtrlDown())
+        toggleRandomisation();
+    repaint();
+    juce::Slider::mouseDown (e);
+}
+
+void MySlider::set_for_randomisation()
+{
+    if (juce::ModifierKeys::currentModifiers.isCtrlDown())
+        toggleRandomisation();
+    repaint();
+}
+
+void MySlider::componentNameChanged (juce::Component& component)
+{
+    if (processor != nullptr && processor->randomizeFilter.contains (component.getName()))
+        randomizeFlag = true;
+}
+
+void MySlider::resetTheRandomizeSelection (std::vector<juce::String> names)
+{
+    if (std::find (names.begin(), names.end(), getName()) == names.end())
+        return;
+    randomizeFlag = false;
+    if (processor != nullptr)
+        addRandomizeFilter (*processor, getName(), false);
+    repaint();
+}
+
+void MySlider::paint (juce::Graphics& g)
+{
+    juce::Slider::paint (g);
+    if (!randomizeFlag)
+        return;
+
+    // A hot-pink bar at the foot of the knob and a grey frame mark it for the randomiser.
+    constexpr int markHeight = 10;
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, w / 2.0f, 0.7f * h,
+                                             juce::Colours::hotpink, w / 2.0f, h, false));
+    g.fillRect (getWidth() / 4, getHeight() - markHeight, getWidth() / 2, markHeight);
+    g.setColour (juce::Colours::grey);
+    g.drawRect (getLocalBounds(), 1);
+}
+
+//==============================================================================
+SliderGroup::SliderGroup (QuvexSynthAudioProcessor& owner, ParametersData* rowTable, int numRows, juce::String title_,
+                          void* display_, int set_)
+    : processor (&owner), rows (rowTable), count (juce::jmin (numRows, maxKnobs)), groupDisplay (display_),
+      groupName (title_), oscSet (set_)
+{
+    createMainGUI (groupName);
+}
+
+SliderGroup::SliderGroup (QuvexSynthAudioProcessor& owner, ParametersData* rowTable, int numRows, juce::String title_)
+    : SliderGroup (owner, rowTable, numRows, title_, nullptr, -1)
+{
+}
+
+SliderGroup::~SliderGroup()
+{
+    title.removeMouseListener (&titleListener);
+    attachments.clear();
+    for (auto* knob : knobs)
+        knob->setLookAndFeel (nullptr);
+}
+
+void SliderGroup::createMainGUI (juce::String titleText)
+{
+    constexpr float nameFontHeight = 12.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        auto* knob = knobs.add (new MySlider (processor));
+        knob->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        knob->setName (rows[i].parameterID);
+        knob->setTextBoxStyle (juce::Slider::NoTextBox, false, 40, 20);
+        knob->setLookAndFeel (&knobLook);
+        knob->addListener (this);
+
+        auto* label = nameLabels.add (new juce::Label());
+        label->setText (rows[i].label, juce::dontSendNotification);
+        label->setJustificationType (juce::Justification::centred);
+        label->setColour (juce::Label::textColourId, juce::Colours::white);
+        label->setFont (juce::Font ("Courier", "Regular", nameFontHeight));
+        addAndMakeVisible (knob);
+        addAndMakeVisible (label);
+
+        auto* value = valueLabels.add (new juce::Label());
+        setUpValueLabel (*value);
+        addAndMakeVisible (value);
+    }
+
+    title.setText (oscSet != -1 ? titleText + " " + juce::String (oscSet + 1) : titleText, juce::dontSendNotification);
+    title.setColour (juce::Label::textColourId, oscSet == 0   ? juce::Colours::orange
+                                                : oscSet == 1 ? juce::Colours::orangered
+                                                              : juce::Colours::gold);
+    title.setBounds (10, 0, 120, 30);
+    title.addMouseListener (&titleListener, false);
+    titleListener.onMouseDown = [this] (const juce::MouseEvent&)
+    {
+        for (auto* knob : knobs)
+            knob->set_for_randomisation();
+    };
+    addAndMakeVisible (title);
+
+    for (int i = 0; i < count; ++i)
+    {
+        attachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (processor->valueTreeState,
+                                                                                   rows[i].parameterID, *knobs[i]));
+        update_slider (i);
+    }
+    // The envelope groups hand their attack, decay, sustain and release knobs to the envelope display when the
+    // displays are present; until then there is nothing to register.
+}
+
+void SliderGroup::update_slider (int i)
+{
+    if (juce::isPositiveAndBelow (i, count))
+        valueLabels[i]->setText (
+            formatKnobValue (rows[i], *knobs[i], processor->valueTreeState.getParameter (rows[i].parameterID)),
+            juce::dontSendNotification);
+}
+
+bool SliderGroup::isLinkedEditGesture (juce::Slider& changed) const
+{
+    return juce::ModifierKeys::currentModifiers.isShiftDown() && changed.isMouseButtonDown();
+}
+
+const ParametersData* SliderGroup::linkedRows() const noexcept
+{
+    if (oscSet != 0)
+        return nullptr;
+    if (groupName == "ASDR Amp")
+        return envAmpParData[1];
+    if (groupName == "ASDR Filter")
+        return envFilterParData[1];
+    if (groupName == "Osc")
+        return oscGenParData[1];
+    return nullptr;
+}
+
+void SliderGroup::editLinkedSet (bool followSet2)
+{
+    const auto* twins = linkedRows();
+    if (twins == nullptr)
+        return;
+
+    for (int a = 0; a < count; ++a)
+    {
+        const auto v = (float) knobs[a]->getValue();
+        const float previous = lastValues[(size_t) a];
+        lastValues[(size_t) a] = v;
+        if (!followSet2)
+            continue;
+
+        // The set-1 change, as a fraction of the set-2 row's maximum, is added to the set-2 normalised value.
+        const auto d = (v - previous) / (float) twins[a].maximum;
+        if (auto* parameter = processor->valueTreeState.getParameter (twins[a].parameterID))
+            parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, parameter->getValue() + d));
+    }
+}
+
+void SliderGroup::sliderValueChanged (juce::Slider* slider)
+{
+    const int index = knobs.indexOf (dynamic_cast<MySlider*> (slider));
+    update_slider (index);
+    if (groupDisplay == nullptr)
+        return;
+    editLinkedSet (isLinkedEditGesture (*slider));
+}
+
+void SliderGroup::resetRandomize (std::vector<juce::String> names)
+{
+    for (auto* knob : knobs)
+        knob->resetTheRandomizeSelection (names);
+}
+
+void SliderGroup::resized()
+{
+    constexpr float filmStripSide = 38.0f; // frame side of the knob film strip
+    constexpr int nameHeight = 20;
+    constexpr int valueHeight = 12;
+    constexpr float nameFontHeight = 14.0f;
+
+    const float r = globalResizeRatio;
+    const int w = getWidth();
+    const int h = getHeight();
+    const int n = count;
+    const auto s = (int) (filmStripSide * r);
+    const float step = (float) w / (float) (n + 1);
+    const float squeeze = juce::jmin (0.0f, (float) (w - n * s) / (float) (n + 1));
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto x = (int) (((float) i - (float) n / 2.0f) * squeeze + step * (float) (i + 1) - (float) s / 2.0f);
+        const auto y = (int) ((float) h * 0.45f);
+        knobs[i]->setBounds (x, y, s, s);
+        nameLabels[i]->setBounds (x, y + s, s, nameHeight);
+        nameLabels[i]->setFont (nameLabels[i]->getFont().withHeight (clampedFontHeight (r * nameFontHeight)));
+        valueLabels[i]->setBounds (x, y - valueHeight, s, valueHeight);
+    }
+}
+
+void SliderGroup::paint (juce::Graphics& g)
+{
+    paintGroupBackground (g, *this);
+    paintGroupHeader (g, *this);
+}
+
+//==============================================================================
+LFOSliderGroup::LFOSliderGroup (QuvexSynthAudioProcessor& owner, int set_, int lfo, void* lfoWaveformDisplay)
+    : processor (&owner),
+      rows (LFOParData[juce::jlimit (0, numOscSets - 1, set_)][juce::jlimit (0, numLfosPerSet - 1, lfo)]),
+      lfoIndex (lfo), set (set_), waveDisplay (static_cast<WaveFormGUI*> (lfoWaveformDisplay))
+{
+    for (int i = 0; i < numKnobs; ++i)
+    {
+        auto* knob = knobs.add (new MySlider (processor));
+        knob->setName (rows[i].parameterID);
+        knob->addListener (this);
+        knob->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        knob->setRange (rows[i].minimum, rows[i].maximum, 0.0);
+        knob->setTextBoxStyle (juce::Slider::NoTextBox, false, 40, 30);
+        knob->setLookAndFeel (&knobLook);
+        addAndMakeVisible (knob);
+
+        auto* label = nameLabels.add (new juce::Label());
+        label->setText (rows[i].label, juce::dontSendNotification);
+        label->setColour (juce::Label::textColourId, juce::Colours::white);
+        label->setJustificationType (juce::Justification::centred);
+        addAndMakeVisible (label);
+
+        auto* value = valueLabels.add (new juce::Label());
+        setUpValueLabel (*value);
+        addAndMakeVisible (value);
+
+        attachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (processor->valueTreeState,
+                                                                                   rows[i].parameterID, *knob));
+    }
+
+    const auto syncHandle = processor->getHandle (rows[lfoSyncSwitch].parameterID);
+    setSyncShown (syncHandle != nullptr && syncHandle->load() != 0.0f);
+    nameLabels[lfoRateSync]->setVisible (false); // the column keeps the free rate's caption
+    // The LFO waveform display follows the wave and offset knobs once it is present.
+    for (int i = 0; i < numKnobs; ++i)
+        update_slider (i);
+}
+
+LFOSliderGroup::~LFOSliderGroup()
+{
+    attachments.clear();
+    for (auto* knob : knobs)
+        knob->setLookAndFeel (nullptr);
+}
+
+void LFOSliderGroup::setSyncShown (bool on)
+{
+    syncFlag = on;
+    knobs[lfoRate]->setVisible (!on);
+    valueLabels[lfoRate]->setVisible (!on);
+    knobs[lfoRateSync]->setVisible (on);
+    valueLabels[lfoRateSync]->setVisible (on);
+}
+
+void LFOSliderGroup::update_slider (int i)
+{
+    if (juce::isPositiveAndBelow (i, numKnobs))
+        valueLabels[i]->setText (
+            formatKnobValue (rows[i], *knobs[i], processor->valueTreeState.getParameter (rows[i].parameterID)),
+            juce::dontSendNotification);
+}
+
+void LFOSliderGroup::sliderValueChanged (juce::Slider* slider)
+{
+    update_slider (knobs.indexOf (dynamic_cast<MySlider*> (slider)));
+}
+
+void LFOSliderGroup::resized()
+{
+    constexpr int s = 32; // frame side of the LFO knob film strip, never scaled
+    constexpr int sideMargin = 12;
+    constexpr int nameHeight = 30;
+    constexpr int valueWidth = 40;
+    constexpr int valueHeight = 12;
+    const float r = globalResizeRatio;
+    const int w = getWidth();
+    const int h = getHeight();
+
+    const int col = w >= 25 ? (w - 2 * sideMargin) / 4 : 0;
+    const auto x0 = (int) ((float) (col - s) * 0.5f + (float) sideMargin);
+    const auto y = (int) (r * 10.0f);
+    const int knobHeight = (2 * juce::jmax (h, 0)) / 3;
+    const int xs[numKnobs] = {x0, x0, x0 + col, x0 + 2 * col, x0 + 3 * col};
+
+    for (int i = 0; i < numKnobs; ++i)
+    {
+        knobs[i]->setBounds (xs[i], y, s, knobHeight);
+        valueLabels[i]->setBounds ((2 * xs[i] + s) / 2 - valueWidth / 2, y - 9, valueWidth, valueHeight);
+        valueLabels[i]->setFont (valueLabels[i]->getFont().withHeight (clampedFontHeight (r * 10.0f)));
+        if (i == lfoRateSync)
+            continue;
+        const float nameOffset = r > 0.0f ? 9.0f / r : 0.0f;
+        nameLabels[i]->setBounds (xs[i] - s / 2, (int) ((float) (y + knobHeight) - nameOffset), 2 * s, nameHeight);
+        nameLabels[i]->setFont (nameLabels[i]->getFont().withHeight (clampedFontHeight (r * 12.0f)));
+    }
+}
+
+void LFOSliderGroup::paint (juce::Graphics& g)
+{
+    paintGroupBackground (g, *this);
+}

@@ -1,0 +1,162 @@
+#pragma once
+
+// Rows of parameter knobs: the titled knob groups of the main window and the knob row of an LFO page.
+
+#include "engine/ParametersData.h"
+#include "engine/PluginProcessor.h"
+#include "gui/KnobLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class WaveFormGUI;
+
+/** A knob bound to one parameter (its component name is the parameter identifier) that can be marked,
+    with Control-click, for the parameter randomiser. */
+class MySlider : public juce::Slider, public juce::ComponentListener
+{
+public:
+    explicit MySlider (QuvexSynthAudioProcessor* owner);
+    ~MySlider() override;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    void componentNameChanged (juce::Component& component) override;
+
+    /** Flips the randomiser mark when Control is held now; repaints in any case. */
+    void set_for_randomisation();
+    /** Clears the mark when this knob's identifier is in names. */
+    void resetTheRandomizeSelection (std::vector<juce::String> names);
+
+    bool isMarkedForRandomisation() const noexcept { return randomizeFlag; }
+
+private:
+    void toggleRandomisation();
+
+    QuvexSynthAudioProcessor* processor;
+    bool randomizeFlag = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MySlider)
+};
+
+/** Forwards mouse-down to a function; every other mouse callback does nothing. */
+class MyMouseListener : public juce::MouseListener
+{
+public:
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (onMouseDown)
+            onMouseDown (e);
+    }
+
+    std::function<void (const juce::MouseEvent&)> onMouseDown;
+};
+
+/** A titled panel of knobs built from description rows: "Osc", "ASDR Amp", "ASDR Filter" (one per oscillator
+    set) and "Algorithms". The set-1 groups can drive their set-2 twins (Shift-drag). */
+class SliderGroup : public juce::Component, public juce::Slider::Listener
+{
+public:
+    SliderGroup (QuvexSynthAudioProcessor& owner, ParametersData* rows, int numRows, juce::String name, void* display,
+                 int set);
+    SliderGroup (QuvexSynthAudioProcessor& owner, ParametersData* rows, int numRows, juce::String name);
+
+    /** A group of one oscillator set (set 0 or 1) driving display (may be null). */
+    template <size_t N>
+    SliderGroup (QuvexSynthAudioProcessor& owner, ParametersData (&rowTable)[N], juce::String name, void* display,
+                 int set)
+        : SliderGroup (owner, rowTable, (int) N, name, display, set)
+    {
+    }
+    /** A group without oscillator set and without display. */
+    template <size_t N>
+    SliderGroup (QuvexSynthAudioProcessor& owner, ParametersData (&rowTable)[N], juce::String name)
+        : SliderGroup (owner, rowTable, (int) N, name)
+    {
+    }
+    ~SliderGroup() override;
+
+    void createMainGUI (juce::String titleText);
+    /** Refreshes the value caption of knob i. */
+    void update_slider (int i);
+    void sliderValueChanged (juce::Slider* slider) override;
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+    void resetRandomize (std::vector<juce::String> names);
+
+    int getNumKnobs() const noexcept { return count; }
+
+    MyMouseListener titleListener;
+    KnobLookAndFeel knobLook;
+    juce::Label title;
+    juce::OwnedArray<MySlider> knobs;
+    juce::OwnedArray<juce::Label> nameLabels;
+    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> attachments;
+    juce::OwnedArray<juce::Label> valueLabels;
+
+protected:
+    /** True while the user Shift-drags the changed knob: only then does a set-1 edit move set 2. */
+    virtual bool isLinkedEditGesture (juce::Slider& changed) const;
+
+private:
+    /** The set-2 rows matching this group's name, or nullptr when the group has no twin. */
+    const ParametersData* linkedRows() const noexcept;
+    void editLinkedSet (bool followSet2);
+
+    QuvexSynthAudioProcessor* processor;
+    ParametersData* rows;
+    int count;
+    void* groupDisplay; // envelope or waveform display driven by the group, may be null
+    juce::String groupName;
+    int oscSet; // 0 or 1, -1 for a group without oscillator set
+    static constexpr int maxKnobs = 10;
+    std::array<float, maxKnobs> lastValues{};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderGroup)
+};
+
+/** The five knobs of one voice LFO (rate, tempo-synced rate, depth, wave, offset); the rate and synced-rate
+    knobs share one place and one caption, and the LFO's sync switch decides which is shown. */
+class LFOSliderGroup : public juce::Component, public juce::Slider::Listener
+{
+public:
+    LFOSliderGroup (QuvexSynthAudioProcessor& owner, int set, int lfoIndex, void* lfoWaveformDisplay);
+    ~LFOSliderGroup() override;
+
+    void update_slider (int i);
+    void sliderValueChanged (juce::Slider* slider) override;
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+    /** Shows the tempo-synced rate knob instead of the free rate knob when on. */
+    void setSyncShown (bool on);
+
+    static constexpr int numKnobs = 5;
+
+    KnobLookAndFeel2 knobLook;
+    juce::OwnedArray<MySlider> knobs;
+    juce::OwnedArray<juce::Label> nameLabels;
+    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> attachments;
+    juce::OwnedArray<juce::Label> valueLabels;
+    bool syncFlag = false;
+
+    QuvexSynthAudioProcessor* processor;
+    ParametersData* rows;
+    int lfoIndex;
+    int set;
+    WaveFormGUI* waveDisplay;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LFOSliderGroup)
+};
+
+/** Value caption of a knob: whole numbers for stepped rows, two decimals for continuous ones, the entry's name
+    for list rows, percentages for "%" rows, then the row's unit. parameter is the knob's parameter (may be null). */
+juce::String formatKnobValue (const ParametersData& row, juce::Slider& knob,
+                              const juce::RangedAudioParameter* parameter);
+
+/** Fills a knob-group panel: a vertical gradient of the panel colour and a rounded outline. */
+void paintGroupBackground (juce::Graphics& g, juce::Component& panel);
+/** The header strip behind a group's title. */
+void paintGroupHeader (juce::Graphics& g, juce::Component& panel);

@@ -1,0 +1,106 @@
+// A message thread edits everything a user or host can edit while an audio thread renders without
+// pause. Run under ThreadSanitizer (-DQUVEX_SANITIZE=thread) this proves the hand-overs between the
+// two threads are race-free; in a plain build it still catches crashes, hangs and non-finite output.
+
+#include "support/RenderHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace test_support;
+
+TEST (Concurrency, EditsOnTheMessageThreadWhileAudioRenders)
+{
+    QuvexSynthAudioProcessor processor;
+    constexpr int blockSize = 128;
+    processor.prepareToPlay (48000.0, blockSize);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocksRendered{0};
+    std::atomic<bool> sawNonFinite{false};
+
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::Random random (1);
+            int block = 0;
+            while (!stop.load())
+            {
+                juce::MidiBuffer midi;
+                if (block % 8 == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 40 + random.nextInt (40), (juce::uint8) 100), 3);
+                if (block % 8 == 5)
+                    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+                if (block % 3 == 0)
+                    midi.addEvent (juce::MidiMessage::pitchWheel (1, random.nextInt (16384)), 1);
+                processor.processBlock (buffer, midi);
+                if (!allFinite (buffer))
+                    sawNonFinite = true;
+                ++block;
+                blocksRendered.store (block);
+            }
+        });
+
+    juce::Random random (2);
+    auto& params = processor.getParameters();
+    std::array<float, 1024> scope{};
+    const int iterations = 300;
+    for (int i = 0; i < iterations; ++i)
+    {
+        // Automation of random parameters, extremes included.
+        for (int k = 0; k < 20; ++k)
+        {
+            auto* p = params[random.nextInt (params.size())];
+            const float v = (k % 3 == 0) ? (float) (k % 2) : random.nextFloat();
+            p->setValueNotifyingHost (v);
+        }
+        // Routing edits through the routing window's path.
+        std::vector<std::vector<int>> matrix (12, std::vector<int> (12, 0));
+        matrix[0][1 + i % 10] = 1;
+        matrix[1 + i % 10][11] = 1;
+        matrix[0][11] = i % 2;
+        processor.seyEffectmatrixProcessor (matrix);
+
+        if (i % 10 == 0)
+            processor.setCurrentProgram (i % juce::jmax (1, processor.getNumPrograms()));
+        if (i % 25 == 0)
+        {
+            juce::MemoryBlock state;
+            processor.getStateInformation (state);
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+        }
+        if (i % 50 == 0)
+            processor.rebuildVoicesForMonoSwitch (i % 100 == 0);
+        if (i % 7 == 0)
+        {
+            processor.keyboardState.noteOn (1, 60 + i % 12, 0.8f);
+            processor.keyboardState.noteOff (1, 60 + i % 12, 0.0f);
+        }
+        processor.pedalMode = i % 3;
+
+        // What the editor's timers read.
+        processor.copyScopeSnapshot (scope.data(), (int) scope.size());
+        if (processor.fftBlockReady.load (std::memory_order_acquire))
+        {
+            volatile float sink = processor.fftData[10];
+            juce::ignoreUnused (sink);
+            processor.fftBlockReady.store (false, std::memory_order_release);
+        }
+        juce::ignoreUnused (processor.getMeterLevel (0), processor.getMeterLevel (1));
+        processor.setClipOvershoot (processor.getClipOvershoot() * 0.5f);
+        std::this_thread::yield();
+    }
+
+    // Let the audio thread run a little after the last edit, then stop it.
+    const int target = blocksRendered.load() + 20;
+    while (blocksRendered.load() < target)
+        std::this_thread::yield();
+    stop = true;
+    audio.join();
+
+    EXPECT_GT (blocksRendered.load(), 20);
+    EXPECT_FALSE (sawNonFinite.load());
+}

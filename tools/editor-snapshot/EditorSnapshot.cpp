@@ -1,0 +1,190 @@
+// Paints the main window without a screen, at the given sizes, into PNG files: a quick look at the layout.
+// Run: editor-snapshot <output folder> [--outline] [--mark=ids] [WIDTHxHEIGHT ...] (default: 1150x600 920x480
+// 1437x750).
+// --outline frames every named panel that is still a plain placeholder, with its name.
+// --mark=id1,id2 marks those knobs for the randomiser before the window opens.
+// Also writes look-and-feel-gallery.png: every look of the family on a few sample widgets.
+
+#include "engine/PluginProcessor.h"
+#include "gui/KnobLookAndFeel.h"
+#include "gui/PluginEditor.h"
+
+#include <iostream>
+
+namespace
+{
+void outlinePlaceholders (juce::Graphics& g, juce::Component& editor)
+{
+    g.setFont (11.0f);
+    for (auto* child : editor.getChildren())
+    {
+        if (child->getName().isEmpty() || typeid (*child) != typeid (juce::Component))
+            continue;
+        const auto bounds = child->getBounds();
+        g.setColour (juce::Colours::magenta.withAlpha (0.6f));
+        g.drawRect (bounds, 1);
+        g.drawText (child->getName(), bounds.reduced (3), juce::Justification::topLeft, true);
+    }
+}
+/** A panel of sample widgets, one group per look-and-feel, with pressed and released buttons drawn directly. */
+juce::Image paintGallery()
+{
+    KnobLookAndFeel knobLook;
+    KnobLookAndFeel2 knobLook2;
+    KnobLookAndFeel3 knobLook3;
+    KnobLookAndFeelSpecialForEffect effectLook;
+    MyLookAndFeel needleLook;
+    MyLookAndFeelx needleLookX;
+    TabLookAndFeel tabLooks[2];
+
+    juce::Component panel;
+    panel.setSize (760, 330);
+    juce::OwnedArray<juce::Component> widgets;
+
+    const auto addKnob = [&] (juce::LookAndFeel& look, juce::Rectangle<int> bounds, double proportion)
+    {
+        auto* knob = new juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+        widgets.add (knob);
+        knob->setTextBoxStyle (juce::Slider::NoTextBox, false, 40, 20);
+        knob->setRange (0.0, 10.0);
+        knob->setNumDecimalPlacesToDisplay (1);
+        knob->setValue (10.0 * proportion, juce::dontSendNotification);
+        knob->setLookAndFeel (&look);
+        knob->setBounds (bounds);
+        panel.addAndMakeVisible (knob);
+    };
+    const double proportions[] = {0.0, 0.03, 0.5, 1.0};
+    for (int i = 0; i < 4; ++i)
+    {
+        addKnob (knobLook, {10 + 50 * i, 10, 44, 44}, proportions[i]);
+        addKnob (knobLook2, {220 + 40 * i, 10, 32, 60}, proportions[i]);
+        addKnob (knobLook3, {400 + 40 * i, 10, 32, 32}, proportions[i]);
+        addKnob (effectLook, {10 + 70 * i, 80, 60, 70}, proportions[i]);
+        addKnob (i % 2 == 0 ? (juce::LookAndFeel&) needleLook : needleLookX, {300 + 70 * i, 80, 60, 60},
+                 proportions[i]);
+    }
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* box = new juce::ComboBox();
+        widgets.add (box);
+        box->addItemList ({"Factory", "User bank"}, 1);
+        box->setSelectedId (1, juce::dontSendNotification);
+        box->setLookAndFeel (i == 0 ? (juce::LookAndFeel*) &needleLook : &needleLookX);
+        box->setBounds (600, 80 + 30 * i, 140, 22);
+        panel.addAndMakeVisible (box);
+        auto* button = new juce::TextButton (i == 0 ? "Save" : "Load");
+        widgets.add (button);
+        button->setLookAndFeel (&needleLook);
+        button->setBounds (600, 150 + 30 * i, 80, 24);
+        panel.addAndMakeVisible (button);
+    }
+
+    const juce::Colour frontColours[] = {juce::Colours::orange, juce::Colours::orangered};
+    for (int set = 0; set < 2; ++set)
+    {
+        auto& look = tabLooks[set];
+        auto* tabs = new juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop);
+        widgets.add (tabs);
+        look.setColour (juce::TabbedButtonBar::frontOutlineColourId, juce::Colours::red);
+        look.setColour (juce::TabbedComponent::backgroundColourId, juce::Colours::white);
+        look.setColour (juce::TabbedComponent::outlineColourId, juce::Colours::lightcyan);
+        for (const auto* name : {"Amp", "Filter", "Pitch", "Sync", "Pan"})
+            tabs->addTab (name, juce::Colour (0xff0a0a0a), new juce::Component(), true);
+        tabs->setLookAndFeel (&look);
+        look.setColour (juce::TabbedButtonBar::tabTextColourId, juce::Colour (0xffb6b6b6));
+        look.setColour (juce::TabbedButtonBar::frontTextColourId, frontColours[set]);
+        tabs->setTabBarDepth (25);
+        tabs->setCurrentTabIndex (1);
+        tabs->setBounds (10 + 370 * set, 230, 360, 90);
+        panel.addAndMakeVisible (tabs);
+    }
+
+    juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff1c1c1c)); // a dark panel, as in the editor
+        g.drawImageAt (panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f), 0, 0);
+        juce::TextButton button ("Sync");
+        button.setSize (70, 24);
+        button.setColour (juce::TextButton::textColourOffId, juce::Colours::lightgreen);
+        int x = 10;
+        for (auto* look :
+             {(juce::LookAndFeel*) &knobLook, (juce::LookAndFeel*) &knobLook2, (juce::LookAndFeel*) &knobLook3})
+            for (const bool down : {false, true})
+            {
+                juce::Graphics::ScopedSaveState state (g);
+                g.setOrigin (x, 170);
+                look->drawButtonBackground (g, button, juce::Colour (0x40ffffff), false, down);
+                look->drawButtonText (g, button, false, down);
+                x += 80;
+            }
+    }
+    for (auto* widget : widgets)
+        widget->setLookAndFeel (nullptr);
+    return image;
+}
+
+bool writePng (const juce::File& file, const juce::Image& image)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    const bool ok = out.openedOk() && png.writeImageToStream (image, out);
+    std::cout << (ok ? "wrote " : "failed ") << file.getFullPathName() << " (" << image.getWidth() << " x "
+              << image.getHeight() << ")\n";
+    return ok;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::cerr << "usage: editor-snapshot <output folder> [--outline] [--mark=ids] [WIDTHxHEIGHT ...]\n";
+        return 2;
+    }
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    folder.createDirectory();
+
+    bool outline = false;
+    juce::StringArray marks;
+    juce::StringArray sizes;
+    for (int i = 2; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+        if (arg == "--outline")
+            outline = true;
+        else if (arg.startsWith ("--mark="))
+            marks.addTokens (arg.fromFirstOccurrenceOf ("=", false, false), ",", "");
+        else
+            sizes.add (arg);
+    }
+    if (sizes.isEmpty())
+        sizes.addArray ({"1150x600", "920x480", "1437x750"});
+
+    QuvexSynthAudioProcessor processor;
+    processor.randomizeFilter = marks;
+    int failures = 0;
+    for (const auto& size : sizes)
+    {
+        const int width = size.upToFirstOccurrenceOf ("x", false, false).getIntValue();
+        const int height = size.fromFirstOccurrenceOf ("x", false, false).getIntValue();
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        editor->setSize (width, height);
+
+        auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        if (outline)
+        {
+            juce::Graphics g (image);
+            outlinePlaceholders (g, *editor);
+        }
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+
+        failures += writePng (folder.getChildFile ("editor-" + size + ".png"), image) ? 0 : 1;
+    }
+    failures += writePng (folder.getChildFile ("look-and-feel-gallery.png"), paintGallery()) ? 0 : 1;
+    return failures == 0 ? 0 : 1;
+}
