@@ -15,13 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return p;
     }();
 
-    // As in a bank file, the text ends at the first zero byte; an input of odd size is read as the legacy bank.
-    size_t length = 0;
-    while (length < size && data[length] != 0)
-        ++length;
+    // An input of odd size is read as the legacy bank.
     const juce::String bankName = (size & 1) != 0 ? bank_files::legacyBankName : "Fuzz";
-    auto programs = bank_files::parseBankText (
-        juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) length), bankName);
+    auto programs = bank_files::parseBankBytes (reinterpret_cast<const char*> (data), size, bankName);
 
     processor->programs.clear();
     for (auto& program : programs)

@@ -3,8 +3,11 @@
 #include "engine/EffectGraph.h"
 #include "presets/ProgramColumns.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
 #include <cerrno>
@@ -23,6 +26,7 @@ constexpr size_t maxNameBytes = 200; // leaves room for ".json" and the temporar
 constexpr juce::int64 maxBankFileBytes = 64 * 1024 * 1024; // about 4000 programs; larger files are refused
 constexpr int maxJsonNesting = 32;        // a bank document nests 3 deep; deeper text is refused before parsing
 constexpr float largestIntValue = 1.0e9f; // switches and coordinates beyond this are clamped before truncation
+constexpr ssize_t probeBytes = 64 * 1024; // the head of a file read to recognise a bank
 
 bool isControlCharacter (juce::juce_wchar c)
 {
@@ -158,6 +162,10 @@ NameProblem checkBankName (const juce::String& bankName)
 {
     if (bankName.isEmpty())
         return NameProblem::empty;
+    // A name taken from a file listing may carry bytes that are not UTF-8; nothing else may look at it then.
+    const auto* raw = bankName.toRawUTF8();
+    if (!juce::CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw)))
+        return NameProblem::invalidEncoding;
     if (bankName.length() > maxNameCharacters || bankName.getNumBytesAsUTF8() > maxNameBytes)
         return NameProblem::tooLong;
     if (bankName.startsWithChar ('.'))
@@ -315,6 +323,17 @@ std::vector<QuvexSynthProgram> parseBankText (const juce::String& text, const ju
     return result;
 }
 
+std::vector<QuvexSynthProgram> parseBankBytes (const char* data, size_t size, const juce::String& bankBaseName)
+{
+    size_t length = 0;
+    while (length < size && data[length] != 0)
+        ++length;
+    if (length > (size_t) std::numeric_limits<int>::max() ||
+        !juce::CharPointer_UTF8::isValidString (data, (int) length))
+        return {};
+    return parseBankText (juce::String::fromUTF8 (data, (int) length), bankBaseName);
+}
+
 std::vector<QuvexSynthProgram> readBankPrograms (const juce::File& bankFile)
 {
     if (!isRegularFile (bankFile))
@@ -324,11 +343,8 @@ std::vector<QuvexSynthProgram> readBankPrograms (const juce::File& bankFile)
         return {};
     juce::MemoryBlock bytes;
     in.readIntoMemoryBlock (bytes);
-    const auto* start = static_cast<const char*> (bytes.getData());
-    size_t length = 0;
-    while (length < bytes.getSize() && start[length] != 0)
-        ++length;
-    return parseBankText (juce::String::fromUTF8 (start, (int) length), bankFile.getFileNameWithoutExtension());
+    return parseBankBytes (static_cast<const char*> (bytes.getData()), bytes.getSize(),
+                           bankFile.getFileNameWithoutExtension());
 }
 
 bool isBankFile (const juce::File& file)
@@ -338,8 +354,23 @@ bool isBankFile (const juce::File& file)
     juce::FileInputStream in (file);
     if (!in.openedOk())
         return false;
-    in.readNextLine();
-    if (in.readNextLine().contains (pluginPresetFileCheckName))
+    // The first two lines are probed as bytes (line ends: CR, LF or CR LF), so that a file that is not
+    // UTF-8 never becomes a juce::String.
+    juce::MemoryBlock head;
+    in.readIntoMemoryBlock (head, probeBytes);
+    const auto* begin = static_cast<const char*> (head.getData());
+    const auto* end = begin + head.getSize();
+    auto lineEnd = [end] (const char* p)
+    { return std::find_if (p, end, [] (char c) { return c == '\n' || c == '\r'; }); };
+    const auto* firstEnd = lineEnd (begin);
+    const auto* second = firstEnd;
+    if (second != end && *second == '\r')
+        ++second;
+    if (second != end && *second == '\n')
+        ++second;
+    const auto* secondEnd = lineEnd (second);
+    const std::string key (pluginPresetFileCheckName);
+    if (firstEnd != end && std::search (second, secondEnd, key.begin(), key.end()) != secondEnd)
         return true;
     return file.getFileNameWithoutExtension() == legacyBankName;
 }

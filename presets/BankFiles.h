@@ -35,7 +35,8 @@ enum class NameProblem
     dotDot,
     pathSeparator,
     controlCharacter,
-    surroundingSpace
+    surroundingSpace,
+    invalidEncoding
 };
 
 /** Bank names become file names: anything that could leave the bank folder, hide the file, or exceed a
@@ -70,6 +71,10 @@ std::vector<QuvexSynthProgram> readBankPrograms (const juce::File& bankFile);
 
 /** Programs of a bank document already held as text (`bankBaseName` selects the root key). */
 std::vector<QuvexSynthProgram> parseBankText (const juce::String& text, const juce::String& bankBaseName);
+
+/** Programs of raw bank file bytes: the text up to the first zero byte. Bytes that are not valid UTF-8
+    give no programs (JUCE's strings assume valid UTF-8 and would read past their end). */
+std::vector<QuvexSynthProgram> parseBankBytes (const char* data, size_t size, const juce::String& bankBaseName);
 
 /** True when the file is listed as a bank: its second line mentions the root key, or its base name is
     the legacy bank name. Only probes the first two lines. */

@@ -207,6 +207,7 @@ std::string deepNesting()
 
 const MalformedCase malformedCases[] = {
     {"EmptyFile", "", 0},
+    {"InvalidUtf8", "{\"QuvexSynthPresets\": [{\"PresetName\": \"\xff\xff\xff\xff\xff\xff\xff\xff\"}]}", 0},
     {"NotJson", "this is not a bank", 0},
     {"TruncatedJson", "{\"QuvexSynthPresets\": [{\"PresetName\": \"a\", \"cutoff\": 0.5", 0},
     {"RootNotObject", "[1, 2, 3]", 0},
@@ -232,7 +233,8 @@ class MalformedBankTest : public BankFileTest, public ::testing::WithParamInterf
 TEST_P (MalformedBankTest, LoadsWhatItCanAndNeverLeavesParametersOutOfRange)
 {
     const auto& c = GetParam();
-    writeBytes (bank ("Bad"), juce::String::fromUTF8 (c.content.data(), (int) c.content.size()));
+    ASSERT_TRUE (banks.createDirectory());
+    ASSERT_TRUE (bank ("Bad").replaceWithData (c.content.data(), c.content.size()));
     auto processor = makeProcessor();
     processor->setAndGetPresetJson ("Bad");
     ASSERT_EQ ((int) processor->programs.size(), c.expectedPrograms);
