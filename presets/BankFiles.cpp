@@ -25,6 +25,7 @@ constexpr int maxNameCharacters = 100;
 constexpr size_t maxNameBytes = 200; // leaves room for ".json" and the temporary-file decoration in 255
 constexpr juce::int64 maxBankFileBytes = 64 * 1024 * 1024; // about 4000 programs; larger files are refused
 constexpr int maxJsonNesting = 32;        // a bank document nests 3 deep; deeper text is refused before parsing
+constexpr int maxExponentDigits = 6;      // a float exponent needs 2 digits; longer ones are refused before parsing
 constexpr float largestIntValue = 1.0e9f; // switches and coordinates beyond this are clamped before truncation
 constexpr ssize_t probeBytes = 64 * 1024; // the head of a file read to recognise a bank
 
@@ -33,12 +34,15 @@ bool isControlCharacter (juce::juce_wchar c)
     return c < 0x20 || (c >= 0x7f && c <= 0x9f);
 }
 
-/** True when the text's brackets nest deeper than the limit (outside strings). JUCE's parser recurses
-    once per level, so very deep text could exhaust the stack. */
-bool nestsTooDeep (const juce::String& text)
+/** False when JUCE's JSON parser should not see the text: brackets nested deeper than the limit (the
+    parser recurses once per level, so very deep text could exhaust the stack), or a number exponent with
+    more digits than any float needs (the number reader would overflow its integer exponent). */
+bool isSafeToParse (const juce::String& text)
 {
     int depth = 0;
     bool inString = false, escaped = false;
+    juce::juce_wchar previous = 0;
+    int exponentDigits = -1; // -1: not inside an exponent
     for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
     {
         const auto c = *p;
@@ -50,19 +54,34 @@ bool nestsTooDeep (const juce::String& text)
                 escaped = true;
             else if (c == '"')
                 inString = false;
+            previous = c;
             continue;
         }
+        if (exponentDigits >= 0 && c >= '0' && c <= '9')
+        {
+            if (++exponentDigits > maxExponentDigits)
+                return false;
+        }
+        else if (exponentDigits >= 0 && (c == '+' || c == '-') && (previous == 'e' || previous == 'E'))
+        {
+        }
+        else
+            exponentDigits = -1;
+
         if (c == '"')
             inString = true;
+        else if ((c == 'e' || c == 'E') && ((previous >= '0' && previous <= '9') || previous == '.'))
+            exponentDigits = 0;
         else if (c == '[' || c == '{')
         {
             if (++depth > maxJsonNesting)
-                return true;
+                return false;
         }
         else if (c == ']' || c == '}')
             --depth;
+        previous = c;
     }
-    return false;
+    return true;
 }
 
 /** Only regular files (or links to them) are read: a FIFO would block and a device could be endless. */
@@ -311,7 +330,7 @@ bool writeFileAtomically (const juce::File& target, const void* data, size_t siz
 std::vector<QuvexSynthProgram> parseBankText (const juce::String& text, const juce::String& bankBaseName)
 {
     std::vector<QuvexSynthProgram> result;
-    if (nestsTooDeep (text))
+    if (!isSafeToParse (text))
         return result;
     const auto document = juce::JSON::parse (text);
     const auto* elements = document.getProperty (rootKeyFor (bankBaseName), juce::var()).getArray();
