@@ -25,6 +25,7 @@ constexpr int maxNameCharacters = 100;
 constexpr size_t maxNameBytes = 200; // leaves room for ".json" and the temporary-file decoration in 255
 constexpr juce::int64 maxBankFileBytes = 64 * 1024 * 1024; // about 4000 programs; larger files are refused
 constexpr int maxJsonNesting = 32;        // a bank document nests 3 deep; deeper text is refused before parsing
+constexpr int maxIntegerDigits = 18;      // JSON integers are read into 64 bits; longer runs are refused
 constexpr int maxExponentDigits = 6;      // a float exponent needs 2 digits; longer ones are refused before parsing
 constexpr float largestIntValue = 1.0e9f; // switches and coordinates beyond this are clamped before truncation
 constexpr ssize_t probeBytes = 64 * 1024; // the head of a file read to recognise a bank
@@ -36,13 +37,15 @@ bool isControlCharacter (juce::juce_wchar c)
 
 /** False when JUCE's JSON parser should not see the text: brackets nested deeper than the limit (the
     parser recurses once per level, so very deep text could exhaust the stack), or a number exponent with
-    more digits than any float needs (the number reader would overflow its integer exponent). */
+    more digits than any float needs or an integer part longer than a 64-bit integer holds (the number
+    readers would overflow their integers). */
 bool isSafeToParse (const juce::String& text)
 {
     int depth = 0;
     bool inString = false, escaped = false;
     juce::juce_wchar previous = 0;
     int exponentDigits = -1; // -1: not inside an exponent
+    int integerDigits = 0;   // length of the digit run in progress, unless it follows a decimal point
     for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
     {
         const auto c = *p;
@@ -57,7 +60,16 @@ bool isSafeToParse (const juce::String& text)
             previous = c;
             continue;
         }
-        if (exponentDigits >= 0 && c >= '0' && c <= '9')
+        const bool isDigit = c >= '0' && c <= '9';
+        if (!isDigit)
+            integerDigits = 0;
+        else if (integerDigits > 0 || (previous != '.' && !(previous >= '0' && previous <= '9')))
+        {
+            if (++integerDigits > maxIntegerDigits)
+                return false;
+        }
+
+        if (exponentDigits >= 0 && isDigit)
         {
             if (++exponentDigits > maxExponentDigits)
                 return false;

@@ -207,6 +207,7 @@ std::string deepNesting()
 
 const MalformedCase malformedCases[] = {
     {"EmptyFile", "", 0},
+    {"LongInteger", "{\"QuvexSynthPresets\": [{\"XCOORD0\": 2222222222222222222222}]}", 0},
     {"AbsurdExponent", "{\"QuvexSynthPresets\": [{\"XCOORD0\": 1e300000094901161}]}", 0},
     {"InvalidUtf8", "{\"QuvexSynthPresets\": [{\"PresetName\": \"\xff\xff\xff\xff\xff\xff\xff\xff\"}]}", 0},
     {"NotJson", "this is not a bank", 0},
