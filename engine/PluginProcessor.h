@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -85,8 +86,50 @@ public:
 
     void parameterChanged (const juce::String&, float) override {}
 
-    /** Makes bankName the current bank and loads its programs. Message thread. */
+    /** Makes bankName the current bank and loads its programs. A name that cannot be a file name in the
+        bank folder leaves no bank current (empty list, nothing written). Message thread. */
     void setAndGetPresetJson (juce::String bankName);
+
+    // Programs, banks, randomiser, factory reset and export (presets/). Message thread.
+    /** Names of all programs of the current bank, in list order. */
+    juce::StringArray getProgramsNameString() const;
+    /** The stored selection: "PresetIndex" of the state child "lastSizeEffectWindow" (0 if absent). */
+    template <BankPreset which>
+    int getBankAndPresetValue();
+    /** Builds factory program `row` (0-48) from the compiled-in table and appends it to `programs`. */
+    void addFactoryProgram (int row);
+    /** A program holding the current parameter values (what "Save Preset" stores). */
+    QuvexSynthProgram makeProgramFromCurrentState (const juce::String& name) const;
+    /** Full path of fileName in the bank folder; the folder itself for an empty name, empty for a name
+        that is not a plain file name. */
+    juce::String getPresetFilePathName (juce::String fileName) const;
+    /** Replaces `programs` with the contents of resourceJsonFile (created empty when missing). */
+    void readPresetToFileJSON();
+    /** Writes all of `programs` to resourceJsonFile, atomically. False when no bank is current or the
+        write failed (the previous file is then intact). */
+    bool writePresetToFileJSON();
+    /** Creates an empty bank and makes it current. Refuses a bad name or a bank that holds content. */
+    enum class BankCreation
+    {
+        created,
+        invalidName,
+        alreadyExists,
+        writeFailed
+    };
+    BankCreation createBank (const juce::String& bankName);
+    /** Deletes the bank's own file; a deleted current bank leaves no bank current. */
+    bool deleteBank (const juce::String& bankName);
+    /** Rebuilds the 49 factory programs into `programs` and writes them to "Factory.json" (the factory
+        reset). With a confirmation callback that answers false nothing happens. True when it ran. */
+    bool resetToFactoryPresets (const std::function<bool()>& confirm = nullptr);
+    /** Writes "Factory.json" with the factory programs when it is missing or empty. True when written. */
+    bool installFactoryBank();
+    /** Writes the program list as source text ("ZelSynth.txt" beside the banks), then the bank. */
+    bool exportPresets();
+    /** Gives every synth parameter a random value within its row's range, except marked ones. */
+    void randomizeParam();
+    /** Marks (add true) or unmarks an identifier for the randomiser. */
+    void addRandomizeFilter (juce::String id, bool add);
 
     //==============================================================================
     /** Rebuilds the voices: one when "syhthMono" is on, else six; each is prepared before it can render. */
@@ -195,6 +238,8 @@ public:
     int currentProgram = 0;
     int programCounter = 0;
     juce::String currentBank;
+    /** The bank file that the next read or write uses; empty while no bank is current. */
+    juce::File resourceJsonFile;
     juce::StringArray randomizeFilter;
 
     float previousMasterGain = 0.5f;
@@ -224,5 +269,11 @@ private:
     std::array<ValueHandle, 7> blockSmootherSources{};
     ValueHandle masterVolume = nullptr;
 
+    void applyProgram (const QuvexSynthProgram& program);
+    QuvexSynthProgram makeFactoryProgram (int row, int number) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuvexSynthAudioProcessor)
 };
+
+template <>
+int QuvexSynthAudioProcessor::getBankAndPresetValue<BankPreset::preset>();

@@ -1,0 +1,420 @@
+#include "presets/BankFiles.h"
+
+#include "engine/EffectGraph.h"
+#include "presets/ProgramColumns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace bank_files
+{
+namespace
+{
+constexpr int maxNameCharacters = 100;
+constexpr size_t maxNameBytes = 200; // leaves room for ".json" and the temporary-file decoration in 255
+constexpr juce::int64 maxBankFileBytes = 64 * 1024 * 1024; // about 4000 programs; larger files are refused
+constexpr int maxJsonNesting = 32;        // a bank document nests 3 deep; deeper text is refused before parsing
+constexpr int maxIntegerDigits = 18;      // JSON integers are read into 64 bits; longer runs are refused
+constexpr int maxExponentDigits = 6;      // a float exponent needs 2 digits; longer ones are refused before parsing
+constexpr float largestIntValue = 1.0e9f; // switches and coordinates beyond this are clamped before truncation
+constexpr ssize_t probeBytes = 64 * 1024; // the head of a file read to recognise a bank
+
+bool isControlCharacter (juce::juce_wchar c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+}
+
+/** False when JUCE's JSON parser should not see the text: brackets nested deeper than the limit (the
+    parser recurses once per level, so very deep text could exhaust the stack), or a number exponent with
+    more digits than any float needs or an integer part longer than a 64-bit integer holds (the number
+    readers would overflow their integers). */
+bool isSafeToParse (const juce::String& text)
+{
+    int depth = 0;
+    bool inString = false, escaped = false;
+    juce::juce_wchar previous = 0;
+    int exponentDigits = -1; // -1: not inside an exponent
+    int integerDigits = 0;   // length of the digit run in progress, unless it follows a decimal point
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            previous = c;
+            continue;
+        }
+        const bool isDigit = c >= '0' && c <= '9';
+        if (!isDigit)
+            integerDigits = 0;
+        else if (integerDigits > 0 || (previous != '.' && !(previous >= '0' && previous <= '9')))
+        {
+            if (++integerDigits > maxIntegerDigits)
+                return false;
+        }
+
+        if (exponentDigits >= 0 && isDigit)
+        {
+            if (++exponentDigits > maxExponentDigits)
+                return false;
+        }
+        else if (exponentDigits >= 0 && (c == '+' || c == '-') && (previous == 'e' || previous == 'E'))
+        {
+        }
+        else
+            exponentDigits = -1;
+
+        if (c == '"')
+            inString = true;
+        else if ((c == 'e' || c == 'E') && ((previous >= '0' && previous <= '9') || previous == '.'))
+            exponentDigits = 0;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > maxJsonNesting)
+                return false;
+        }
+        else if (c == ']' || c == '}')
+            --depth;
+        previous = c;
+    }
+    return true;
+}
+
+/** Only regular files (or links to them) are read: a FIFO would block and a device could be endless. */
+bool isRegularFile (const juce::File& file)
+{
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    struct stat info
+    {
+    };
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+#else
+    return file.existsAsFile();
+#endif
+}
+
+/** A property as a finite number: missing, non-numeric or NaN reads 0; huge values saturate. */
+double readNumber (const juce::var& element, const char* key)
+{
+    const auto& value = element.getProperty (juce::Identifier (key), juce::var());
+    if (!(value.isInt() || value.isInt64() || value.isDouble() || value.isBool() || value.isString()))
+        return 0.0;
+    const auto number = static_cast<double> (value);
+    if (std::isnan (number))
+        return 0.0;
+    constexpr double largestFloat = std::numeric_limits<float>::max();
+    return juce::jlimit (-largestFloat, largestFloat, number);
+}
+
+int readInteger (const juce::var& element, const juce::String& key)
+{
+    const auto narrowed = (float) readNumber (element, key.toRawUTF8());
+    return (int) juce::jlimit (-largestIntValue, largestIntValue, narrowed); // truncates toward zero
+}
+
+QuvexSynthProgram programFromElement (const juce::var& element)
+{
+    QuvexSynthProgram program (element.getProperty ("PresetName", juce::var()).toString());
+    std::array<float, numProgramColumns> columns{};
+    for (int c = 0; c < numProgramColumns; ++c)
+        columns[(size_t) c] = (float) readNumber (element, programColumnId (c));
+    appendColumnsToProgram (program, columns.data());
+
+    for (int i = 0; i < numEffectParameters; ++i)
+        program.effectValues[(size_t) i] = (float) readNumber (element, valueTreeName (i));
+    for (int i = 0; i < numEffectNodes; ++i)
+        for (int j = 0; j < numEffectNodes; ++j)
+            program.connectionLevels[(size_t) i][(size_t) j] =
+                (float) readNumber (element, connectionLevelId (i, j).toRawUTF8());
+    for (int i = 0; i < numEffectNodes; ++i)
+        for (int j = 0; j < numEffectNodes; ++j)
+            program.connections[(size_t) i][(size_t) j] = readInteger (element, connectionSwitchId (i, j));
+    for (int n = 0; n < numEffectNodes; ++n)
+    {
+        program.nodeX[(size_t) n] = readInteger (element, coordXId (n));
+        program.nodeY[(size_t) n] = readInteger (element, coordYId (n));
+    }
+    return program;
+}
+
+juce::var programToElement (const QuvexSynthProgram& program)
+{
+    auto* object = new juce::DynamicObject();
+    juce::var element (object);
+    object->setProperty ("PresetName", program.name);
+    const auto columns = programToColumns (program);
+    for (int c = 0; c < numProgramColumns; ++c)
+        object->setProperty (programColumnId (c), (double) columns[(size_t) c]);
+
+    auto at = [] (const auto& list, size_t index, auto fallback)
+    { return index < list.size() ? list[index] : fallback; };
+    for (int i = 0; i < numEffectParameters; ++i)
+        object->setProperty (valueTreeName (i), (double) at (program.effectValues, (size_t) i, 0.0f));
+    for (size_t i = 0; i < (size_t) numEffectNodes; ++i)
+        for (size_t j = 0; j < (size_t) numEffectNodes; ++j)
+            object->setProperty (
+                connectionLevelId ((int) i, (int) j),
+                i < program.connectionLevels.size() ? (double) at (program.connectionLevels[i], j, 0.0f) : 0.0);
+    for (size_t i = 0; i < (size_t) numEffectNodes; ++i)
+        for (size_t j = 0; j < (size_t) numEffectNodes; ++j)
+            object->setProperty (connectionSwitchId ((int) i, (int) j),
+                                 i < program.connections.size() ? at (program.connections[i], j, 0) : 0);
+    for (size_t n = 0; n < (size_t) numEffectNodes; ++n)
+    {
+        object->setProperty (coordXId ((int) n), at (program.nodeX, n, 0));
+        object->setProperty (coordYId ((int) n), at (program.nodeY, n, 0));
+    }
+    return element;
+}
+
+const char* rootKeyFor (const juce::String& bankBaseName)
+{
+    return bankBaseName == legacyBankName ? legacyRootKey : pluginPresetFileCheckName;
+}
+} // namespace
+
+NameProblem checkBankName (const juce::String& bankName)
+{
+    if (bankName.isEmpty())
+        return NameProblem::empty;
+    // A name taken from a file listing may carry bytes that are not UTF-8; nothing else may look at it then.
+    const auto* raw = bankName.toRawUTF8();
+    if (!juce::CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw)))
+        return NameProblem::invalidEncoding;
+    if (bankName.length() > maxNameCharacters || bankName.getNumBytesAsUTF8() > maxNameBytes)
+        return NameProblem::tooLong;
+    if (bankName.startsWithChar ('.'))
+        return NameProblem::leadingDot;
+    if (bankName.contains (".."))
+        return NameProblem::dotDot;
+    if (bankName.containsAnyOf ("/\\"))
+        return NameProblem::pathSeparator;
+    for (auto p = bankName.getCharPointer(); !p.isEmpty(); ++p)
+        if (isControlCharacter (*p))
+            return NameProblem::controlCharacter;
+    if (bankName.trim() != bankName)
+        return NameProblem::surroundingSpace;
+    return NameProblem::none;
+}
+
+juce::File getBankFolder()
+{
+    juce::File folder;
+    const auto overridden = juce::SystemStats::getEnvironmentVariable (bankFolderVariable, {});
+    if (overridden.isNotEmpty() && juce::File::isAbsolutePath (overridden))
+        folder = juce::File (overridden);
+    else
+    {
+#if JUCE_LINUX || JUCE_BSD
+        const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+        const auto base =
+            dataHome.isNotEmpty() && juce::File::isAbsolutePath (dataHome)
+                ? juce::File (dataHome)
+                : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
+#else
+        const auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+#endif
+        folder = base.getChildFile ("QuvexSynth").getChildFile ("Banks");
+    }
+    if (!folder.isDirectory())
+        folder.createDirectory();
+    return folder;
+}
+
+juce::File bankFileFor (const juce::String& bankName)
+{
+    if (!isSafeBankName (bankName))
+        return {};
+    return getBankFolder().getChildFile (bankName + bankExtension);
+}
+
+juce::String bankDocumentText (const ProgramList& programs, const juce::File& target)
+{
+    juce::Array<juce::var> elements;
+    for (const auto& program : programs)
+        elements.add (programToElement (*program));
+    auto* root = new juce::DynamicObject();
+    juce::var document (root);
+    root->setProperty (rootKeyFor (target.getFileNameWithoutExtension()), elements);
+    return juce::JSON::toString (document);
+}
+
+bool writeTextWithZeroByte (const juce::File& target, const juce::String& text)
+{
+    juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const char zero = 0;
+    bytes.append (&zero, 1);
+    return writeFileAtomically (target, bytes.getData(), bytes.getSize());
+}
+
+bool writeFileAtomically (const juce::File& target, const void* data, size_t size)
+{
+    if (target == juce::File())
+        return false;
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    const auto folder = target.getParentDirectory();
+    // The temporary file is hidden and does not end in ".json", so a leftover is never listed as a bank.
+    juce::File temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt)
+    {
+        temporary = folder.getChildFile ("." + target.getFileName() + ".tmp" +
+                                         juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+        fd = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+
+    auto fail = [&]
+    {
+        if (fd >= 0)
+            ::close (fd);
+        ::unlink (temporary.getFullPathName().toRawUTF8());
+        return false;
+    };
+
+    struct stat existing
+    {
+    };
+    if (::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode))
+        ::fchmod (fd, existing.st_mode & 07777);
+
+    const auto* bytes = static_cast<const char*> (data);
+    size_t written = 0;
+    while (written < size)
+    {
+        const auto result = ::write (fd, bytes + written, size - written);
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result <= 0)
+            return fail();
+        written += (size_t) result;
+    }
+    if (::fsync (fd) != 0)
+        return fail();
+    const int closed = ::close (fd);
+    fd = -1;
+    if (closed != 0)
+        return fail();
+    if (std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        return fail();
+
+    // Make the rename itself durable.
+    const int folderFd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (folderFd >= 0)
+    {
+        ::fsync (folderFd);
+        ::close (folderFd);
+    }
+    return true;
+#else
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (!out.openedOk() || !out.write (data, size))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+#endif
+}
+
+std::vector<QuvexSynthProgram> parseBankText (const juce::String& text, const juce::String& bankBaseName)
+{
+    std::vector<QuvexSynthProgram> result;
+    if (!isSafeToParse (text))
+        return result;
+    const auto document = juce::JSON::parse (text);
+    const auto* elements = document.getProperty (rootKeyFor (bankBaseName), juce::var()).getArray();
+    if (elements == nullptr)
+        return result;
+    result.reserve ((size_t) elements->size());
+    for (const auto& element : *elements)
+        result.push_back (programFromElement (element));
+    return result;
+}
+
+std::vector<QuvexSynthProgram> parseBankBytes (const char* data, size_t size, const juce::String& bankBaseName)
+{
+    size_t length = 0;
+    while (length < size && data[length] != 0)
+        ++length;
+    if (length > (size_t) std::numeric_limits<int>::max() ||
+        !juce::CharPointer_UTF8::isValidString (data, (int) length))
+        return {};
+    return parseBankText (juce::String::fromUTF8 (data, (int) length), bankBaseName);
+}
+
+std::vector<QuvexSynthProgram> readBankPrograms (const juce::File& bankFile)
+{
+    if (!isRegularFile (bankFile))
+        return {};
+    juce::FileInputStream in (bankFile);
+    if (!in.openedOk() || in.getTotalLength() > maxBankFileBytes)
+        return {};
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes);
+    return parseBankBytes (static_cast<const char*> (bytes.getData()), bytes.getSize(),
+                           bankFile.getFileNameWithoutExtension());
+}
+
+bool isBankFile (const juce::File& file)
+{
+    if (file.getFileName() == bankExtension || !isRegularFile (file))
+        return false;
+    juce::FileInputStream in (file);
+    if (!in.openedOk())
+        return false;
+    // The first two lines are probed as bytes (line ends: CR, LF or CR LF), so that a file that is not
+    // UTF-8 never becomes a juce::String.
+    juce::MemoryBlock head;
+    in.readIntoMemoryBlock (head, probeBytes);
+    const auto* begin = static_cast<const char*> (head.getData());
+    const auto* end = begin + head.getSize();
+    auto lineEnd = [end] (const char* p)
+    { return std::find_if (p, end, [] (char c) { return c == '\n' || c == '\r'; }); };
+    const auto* firstEnd = lineEnd (begin);
+    const auto* second = firstEnd;
+    if (second != end && *second == '\r')
+        ++second;
+    if (second != end && *second == '\n')
+        ++second;
+    const auto* secondEnd = lineEnd (second);
+    const std::string key (pluginPresetFileCheckName);
+    if (firstEnd != end && std::search (second, secondEnd, key.begin(), key.end()) != secondEnd)
+        return true;
+    return file.getFileNameWithoutExtension() == legacyBankName;
+}
+
+juce::StringArray listBankNames()
+{
+    juce::StringArray names;
+    for (const auto& file : getBankFolder().findChildFiles (juce::File::findFiles, false, "*.json"))
+    {
+        const auto name = file.getFileNameWithoutExtension();
+        if (isSafeBankName (name) && isBankFile (file))
+            names.add (name);
+    }
+    return names;
+}
+} // namespace bank_files

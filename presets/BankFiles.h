@@ -1,0 +1,85 @@
+#pragma once
+
+// Bank files: one JSON file per bank in a single flat folder, named after the bank. The text of the JSON
+// document is followed by one zero byte; readers stop at the first zero byte.
+
+#include "presets/QuvexSynthProgram.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <vector>
+
+using ProgramList = std::vector<std::unique_ptr<QuvexSynthProgram>>;
+
+namespace bank_files
+{
+/** Root key of a bank document. Persisted: also the mark by which bank files are recognised. */
+inline constexpr const char* pluginPresetFileCheckName = "QuvexSynthPresets";
+/** A bank file with this base name keeps its programs under legacyRootKey instead. */
+inline constexpr const char* legacyBankName = "QuvexSynthPresetsV3";
+inline constexpr const char* legacyRootKey = "Presets";
+inline constexpr const char* bankExtension = ".json";
+/** The export text lies beside the bank files. */
+inline constexpr const char* exportFileName = "ZelSynth.txt";
+/** Environment variable that overrides the bank folder (tests and portable installs). */
+inline constexpr const char* bankFolderVariable = "QUVEX_BANK_DIR";
+
+/** Why a bank name cannot become a file name, or `none`. */
+enum class NameProblem
+{
+    none,
+    empty,
+    tooLong,
+    leadingDot,
+    dotDot,
+    pathSeparator,
+    controlCharacter,
+    surroundingSpace,
+    invalidEncoding
+};
+
+/** Bank names become file names: anything that could leave the bank folder, hide the file, or exceed a
+    file-name length limit is refused. */
+NameProblem checkBankName (const juce::String& bankName);
+inline bool isSafeBankName (const juce::String& bankName)
+{
+    return checkBankName (bankName) == NameProblem::none;
+}
+
+/** The bank folder: $QUVEX_BANK_DIR, else $XDG_DATA_HOME/QuvexSynth/Banks, else
+    ~/.local/share/QuvexSynth/Banks (other systems: the user application-data folder). Created when missing. */
+juce::File getBankFolder();
+
+/** The file of a bank in the bank folder, or an empty juce::File when the name is refused. */
+juce::File bankFileFor (const juce::String& bankName);
+
+/** The JSON text of a bank document holding `programs` (root key chosen from the target's base name). */
+juce::String bankDocumentText (const ProgramList& programs, const juce::File& target);
+
+/** Writes `text` and one zero byte to `target` atomically: a complete temporary file in the same folder
+    replaces the target in one rename, so a failed write leaves the previous content intact. */
+bool writeTextWithZeroByte (const juce::File& target, const juce::String& text);
+
+/** Atomic replacement of `target` by `size` bytes. False (and the target untouched) on any failure. */
+bool writeFileAtomically (const juce::File& target, const void* data, size_t size);
+
+/** Reads the programs of a bank file by the reading rules: text up to the first zero byte, JSON, the root
+    array, one record per element with 0 for missing or unusable values. Unreadable or malformed content
+    gives no programs; values are always finite. */
+std::vector<QuvexSynthProgram> readBankPrograms (const juce::File& bankFile);
+
+/** Programs of a bank document already held as text (`bankBaseName` selects the root key). */
+std::vector<QuvexSynthProgram> parseBankText (const juce::String& text, const juce::String& bankBaseName);
+
+/** Programs of raw bank file bytes: the text up to the first zero byte. Bytes that are not valid UTF-8
+    give no programs (JUCE's strings assume valid UTF-8 and would read past their end). */
+std::vector<QuvexSynthProgram> parseBankBytes (const char* data, size_t size, const juce::String& bankBaseName);
+
+/** True when the file is listed as a bank: its second line mentions the root key, or its base name is
+    the legacy bank name. Only probes the first two lines. */
+bool isBankFile (const juce::File& file);
+
+/** Names of the bank files of the folder, in listing order (files with a refused name are left out). */
+juce::StringArray listBankNames();
+} // namespace bank_files
