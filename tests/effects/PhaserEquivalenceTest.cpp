@@ -25,6 +25,7 @@ const PhaserSettings phaserCases[] = {
     {"FastDeepNegativeFeedback44k", 44100.0, 40.0f, 1.0f, 1.0f, -0.95f, 3000.0f},
     {"SlowShallowDry96k", 96000.0, 0.05f, 0.1f, -0.6f, 0.3f, 20.0f},
     {"TopOfRange22k", 22050.0, 7.0f, 0.8f, 0.5f, 0.99f, 20000.0f},
+    {"FullFeedback48k", 48000.0, 0.3f, 0.9f, 1.0f, 1.0f, 500.0f},
 };
 
 class PhaserEquivalence : public ::testing::TestWithParam<PhaserSettings>
