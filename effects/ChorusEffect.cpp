@@ -26,9 +26,8 @@ void ChorusEffect::prepare (double newSampleRate, int maxBlock)
     const juce::dsp::ProcessSpec spec{sampleRate, blockSize, (juce::uint32) numChannels};
     const auto longestDelay =
         std::ceil ((maxModulationMs * 1.0f * depthScale + maxCentreDelayMs) * sampleRate / 1000.0);
-    delaySize = std::max (4, (int) longestDelay + 1);
-    for (auto& channel : delayBuffer)
-        channel.assign ((size_t) delaySize, 0.0f);
+    delayLine.setMaximumDelayInSamples ((int) longestDelay);
+    delayLine.prepare (numChannels);
     dryWet.prepare (spec);
     lfo.prepare (spec);
     delayTimes.assign (blockSize, 0.0f);
@@ -44,10 +43,7 @@ void ChorusEffect::prepare (double newSampleRate, int maxBlock)
 void ChorusEffect::reset() noexcept
 {
     lastOutput.fill (0.0f);
-    writePosition.fill (0);
-    readPosition.fill (0);
-    for (auto& channel : delayBuffer)
-        std::fill (channel.begin(), channel.end(), 0.0f);
+    delayLine.reset();
     lfo.reset();
     dryWet.reset();
     lfoDepth.reset (sampleRate, smoothingSeconds);
@@ -84,11 +80,10 @@ void ChorusEffect::process (float* const* channels, int, int numSamples) noexcep
     juce::dsp::AudioBlock<float> timeBlock (timeChannels, 1, (size_t) numSamples);
     lfo.process (juce::dsp::ProcessContextReplacing<float> (timeBlock));
     timeBlock.multiplyBy (lfoDepth);
-    const float longest = (float) (delaySize - 1);
     for (int i = 0; i < numSamples; ++i)
     {
         const float ms = std::max (1.0f, maxModulationMs * times[i] + centreDelay);
-        times[i] = std::clamp ((float) (ms * sampleRate / 1000.0), 0.0f, longest);
+        times[i] = (float) (ms * sampleRate / 1000.0);
     }
 
     juce::dsp::AudioBlock<float> block (channels, (size_t) numChannels, (size_t) numSamples);
@@ -97,36 +92,15 @@ void ChorusEffect::process (float* const* channels, int, int numSamples) noexcep
     for (int c = 0; c < numChannels; ++c)
     {
         float* samples = channels[c];
-        float* store = delayBuffer[(size_t) c].data();
         auto& gain = feedbackGain[(size_t) c];
-        int write = writePosition[(size_t) c];
-        int read = readPosition[(size_t) c];
         float previous = lastOutput[(size_t) c];
         for (int i = 0; i < numSamples; ++i)
         {
-            store[write] = samples[i] - previous;
-            write = (write == 0 ? delaySize : write) - 1;
-
-            // Linear interpolation between the samples delayInt and delayInt + 1 back.
-            const float delay = times[i];
-            const int delayInt = (int) std::floor (delay);
-            const float delayFrac = delay - (float) delayInt;
-            int index1 = read + delayInt;
-            int index2 = index1 + 1;
-            if (index2 >= delaySize)
-            {
-                index1 %= delaySize;
-                index2 %= delaySize;
-            }
-            const float value1 = store[index1];
-            const float output = value1 + delayFrac * (store[index2] - value1);
-            read = (read == 0 ? delaySize : read) - 1;
-
+            delayLine.pushSample (c, samples[i] - previous);
+            const float output = delayLine.popSample (c, times[i]);
             samples[i] = output;
             previous = output * gain.getNextValue();
         }
-        writePosition[(size_t) c] = write;
-        readPosition[(size_t) c] = read;
         lastOutput[(size_t) c] = previous;
     }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // Node 3: a chorus, sample for sample juce::dsp::Chorus (sine LFO, linearly interpolated delay line,
-// feedback, dry/wet mix) with its delay line inlined, its centre delay gliding one step per block.
+// feedback, dry/wet mix) with an inline delay line, its centre delay gliding one step per block.
+
+#include "effects/LinearDelayLine.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -40,10 +42,8 @@ private:
     juce::dsp::DryWetMixer<float> dryWet;
     std::vector<float> delayTimes; // per sample of the block, in samples
 
-    std::array<std::vector<float>, numChannels> delayBuffer;
-    std::array<int, numChannels> writePosition{}, readPosition{}; // both move backwards
+    LinearDelayLine delayLine;
     std::array<float, numChannels> lastOutput{};
-    int delaySize = 4;
 
     double sampleRate = 44100.0;
     float rate = 1.0f, depth = 0.25f, feedback = 0.0f, mix = 0.5f, centreDelay = 7.0f;
