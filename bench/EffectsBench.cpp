@@ -102,5 +102,3 @@ void BM_WholeNetworkChain (benchmark::State& state)
 }
 BENCHMARK (BM_WholeNetworkChain);
 } // namespace
-
-BENCHMARK_MAIN();

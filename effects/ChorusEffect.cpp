@@ -11,34 +11,98 @@ float limited (float v, float low, float high) noexcept
 }
 constexpr float maxLfoRateHz = 99.0f; // the chorus LFO accepts rates below 100 Hz
 constexpr float maxCentreDelayMs = 100.0f;
+constexpr double smoothingSeconds = 0.05; // depth and feedback glide
 } // namespace
 
-void ChorusEffect::prepare (double sampleRate, int maxBlock)
+ChorusEffect::ChorusEffect()
 {
-    chorus.prepare ({sampleRate, (juce::uint32) std::max (1, maxBlock), 2});
-    chorus.reset();
+    lfo.initialise ([] (float x) { return std::sin (x); });
+}
+
+void ChorusEffect::prepare (double newSampleRate, int maxBlock)
+{
+    sampleRate = newSampleRate;
+    const auto blockSize = (juce::uint32) std::max (1, maxBlock);
+    const juce::dsp::ProcessSpec spec{sampleRate, blockSize, (juce::uint32) numChannels};
+    const auto longestDelay =
+        std::ceil ((maxModulationMs * 1.0f * depthScale + maxCentreDelayMs) * sampleRate / 1000.0);
+    delayLine.setMaximumDelayInSamples ((int) longestDelay);
+    delayLine.prepare (numChannels);
+    dryWet.prepare (spec);
+    lfo.prepare (spec);
+    delayTimes.assign (blockSize, 0.0f);
+    lfo.setFrequency (rate);
+    lfoDepth.setTargetValue (depth * depthScale);
+    dryWet.setWetMixProportion (mix);
+    for (auto& gain : feedbackGain)
+        gain.setTargetValue (feedback);
+    reset();
     chorusCentreDelay.reset ((int) std::floor (centreDelayGlideSeconds * sampleRate));
 }
 
 void ChorusEffect::reset() noexcept
 {
-    chorus.reset();
+    lastOutput.fill (0.0f);
+    delayLine.reset();
+    lfo.reset();
+    dryWet.reset();
+    lfoDepth.reset (sampleRate, smoothingSeconds);
+    for (auto& gain : feedbackGain)
+        gain.reset (sampleRate, smoothingSeconds);
     chorusCentreDelay.setCurrentAndTargetValue (chorusCentreDelay.getTargetValue());
 }
 
-void ChorusEffect::setParameters (float rateHz, float depth, float centreDelayMs, float feedback, float mix) noexcept
+void ChorusEffect::setParameters (float rateHz, float newDepth, float centreDelayMs, float newFeedback,
+                                  float newMix) noexcept
 {
-    chorus.setRate (limited (rateHz, 0.0f, maxLfoRateHz));
-    chorus.setDepth (limited (depth, 0.0f, 1.0f));
+    rate = limited (rateHz, 0.0f, maxLfoRateHz);
+    depth = limited (newDepth, 0.0f, 1.0f);
     chorusCentreDelay.setTargetValue (limited (centreDelayMs, 1.0f, maxCentreDelayMs));
-    chorus.setCentreDelay (std::clamp (chorusCentreDelay.getNextValue(), 1.0f, maxCentreDelayMs - 0.001f));
-    chorus.setFeedback (limited (feedback, -1.0f, 1.0f));
-    chorus.setMix (limited (mix, 0.0f, 1.0f));
+    const float glided = std::clamp (chorusCentreDelay.getNextValue(), 1.0f, maxCentreDelayMs - 0.001f);
+    centreDelay = juce::jlimit (1.0f, maxCentreDelayMs, glided);
+    feedback = limited (newFeedback, -1.0f, 1.0f);
+    mix = limited (newMix, 0.0f, 1.0f);
+    lfo.setFrequency (rate);
+    lfoDepth.setTargetValue (depth * depthScale);
+    dryWet.setWetMixProportion (mix);
+    for (auto& gain : feedbackGain)
+        gain.setTargetValue (feedback);
 }
 
-void ChorusEffect::process (float* const* channels, int numChannels, int numSamples) noexcept
+void ChorusEffect::process (float* const* channels, int, int numSamples) noexcept
 {
-    juce::ignoreUnused (numChannels);
-    juce::dsp::AudioBlock<float> block (channels, 2, (size_t) numSamples);
-    chorus.process (juce::dsp::ProcessContextReplacing<float> (block));
+    if (numSamples <= 0)
+        return;
+
+    float* times = delayTimes.data();
+    std::fill (times, times + numSamples, 0.0f);
+    float* timeChannels[] = {times};
+    juce::dsp::AudioBlock<float> timeBlock (timeChannels, 1, (size_t) numSamples);
+    lfo.process (juce::dsp::ProcessContextReplacing<float> (timeBlock));
+    timeBlock.multiplyBy (lfoDepth);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float ms = std::max (1.0f, maxModulationMs * times[i] + centreDelay);
+        times[i] = (float) (ms * sampleRate / 1000.0);
+    }
+
+    juce::dsp::AudioBlock<float> block (channels, (size_t) numChannels, (size_t) numSamples);
+    dryWet.pushDrySamples (block);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        float* samples = channels[c];
+        auto& gain = feedbackGain[(size_t) c];
+        float previous = lastOutput[(size_t) c];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            delayLine.pushSample (c, samples[i] - previous);
+            const float output = delayLine.popSample (c, times[i]);
+            samples[i] = output;
+            previous = output * gain.getNextValue();
+        }
+        lastOutput[(size_t) c] = previous;
+    }
+
+    dryWet.mixWetSamples (block);
 }

@@ -1,13 +1,21 @@
 #pragma once
 
-// Node 3: JUCE's chorus, its centre delay gliding one step per block.
+// Node 3: a chorus, sample for sample juce::dsp::Chorus (sine LFO, linearly interpolated delay line,
+// feedback, dry/wet mix) with an inline delay line, its centre delay gliding one step per block.
+
+#include "effects/LinearDelayLine.h"
 
 #include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <vector>
 
 class ChorusEffect
 {
 public:
     static constexpr double centreDelayGlideSeconds = 0.01; // ramp of floor(0.01 * sample rate) steps
+
+    ChorusEffect();
 
     void prepare (double sampleRate, int maxBlock);
     void reset() noexcept;
@@ -22,6 +30,21 @@ public:
     float getCentreDelayMs() const noexcept { return chorusCentreDelay.getCurrentValue(); }
 
 private:
-    juce::dsp::Chorus<float> chorus;
+    static constexpr int numChannels = 2;
+    static constexpr float maxModulationMs = 20.0f; // delay swing at full depth and LFO peak
+    static constexpr float depthScale = 0.5f;       // LFO amplitude per unit of depth
+
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> chorusCentreDelay; // ms
+
+    juce::dsp::Oscillator<float> lfo;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> lfoDepth;
+    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, numChannels> feedbackGain;
+    juce::dsp::DryWetMixer<float> dryWet;
+    std::vector<float> delayTimes; // per sample of the block, in samples
+
+    LinearDelayLine delayLine;
+    std::array<float, numChannels> lastOutput{};
+
+    double sampleRate = 44100.0;
+    float rate = 1.0f, depth = 0.25f, feedback = 0.0f, mix = 0.5f, centreDelay = 7.0f;
 };

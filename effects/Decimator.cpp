@@ -36,13 +36,19 @@ void Decimator::setParameters (float rate, float bits, float cutoffHz) noexcept
 
 void Decimator::crushAndHold (float* samples, int numSamples, float quantum, int groupLength) noexcept
 {
-    for (int j = 0; j < numSamples; ++j)
+    // For a power-of-two quantum, x - fmod (x, quantum) is exactly trunc (x * (1 / quantum)) * quantum;
+    // adding +0 gives the subtraction's +0 where the product would be -0.
+    int exponent = 0;
+    const bool powerOfTwo = std::frexp (quantum, &exponent) == 0.5f;
+    const float perQuantum = 1.0f / quantum;
+    groupLength = std::max (1, groupLength);
+    for (int j = 0; j < numSamples; j += groupLength)
     {
-        const int r = j % groupLength;
-        if (r == 0)
-            samples[j] = samples[j] - std::fmod (samples[j], quantum);
-        else
-            samples[j] = samples[j - r];
+        const float x = samples[j];
+        const float held = powerOfTwo ? std::trunc (x * perQuantum) * quantum + 0.0f : x - std::fmod (x, quantum);
+        const int end = std::min (numSamples, j + groupLength);
+        for (int k = j; k < end; ++k)
+            samples[k] = held;
     }
 }
 

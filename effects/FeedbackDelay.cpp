@@ -17,7 +17,8 @@ void FeedbackDelay::prepare (double newSampleRate, int maxBlock)
     const int maxSamples = (int) (maxDelaySeconds * sampleRate);
     delayLine.setMaximumDelayInSamples (maxSamples);
     delayLine.reset();
-    delayLine.prepare ({sampleRate, (juce::uint32) std::max (1, maxBlock), 2});
+    juce::ignoreUnused (maxBlock);
+    delayLine.prepare (2);
     maxDelaySamples = (float) delayLine.getMaximumDelayInSamples();
     delayLastOutput = {};
     delayTimeSmoothed = 0.0f;

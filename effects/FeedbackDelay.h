@@ -2,6 +2,8 @@
 
 // Node 2: a feedback delay on a JUCE delay line, with a one-pole glide of the delay time.
 
+#include "effects/LinearDelayLine.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -31,7 +33,7 @@ public:
     float getDelaySamples() const noexcept { return delaySamples; }
 
 private:
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine;
+    LinearDelayLine delayLine;
     double sampleRate = 44100.0;
     float maxDelaySamples = 0.0f;
     double targetSeconds = 0.0;

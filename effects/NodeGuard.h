@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace fx
 {
@@ -12,12 +15,33 @@ namespace fx
     below the float range that no unit's internal gain can overflow. */
 inline constexpr float nodeInputLimit = 1.0e4f;
 
+/** Magnitude bits of a float as a signed integer: ordered like |x|, and above every finite value for
+    Inf and NaN. Comparing these lets the compiler check whole vectors of samples at once. */
+inline std::int32_t magnitudeBits (float x) noexcept
+{
+    std::int32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits & 0x7fffffff;
+}
+
+/** True when every sample of the channel is finite and within +-limit. */
+inline bool allWithin (const float* samples, int numSamples, float limit) noexcept
+{
+    const std::int32_t limitBits = magnitudeBits (limit);
+    std::int32_t outside = 0;
+    for (int i = 0; i < numSamples; ++i)
+        outside |= (std::int32_t) (magnitudeBits (samples[i]) > limitBits);
+    return outside == 0;
+}
+
 /** Replaces non-finite samples by 0 and limits the rest to +-nodeInputLimit. */
 inline void sanitiseNodeInput (float* const* channels, int numChannels, int numSamples) noexcept
 {
     for (int c = 0; c < numChannels; ++c)
     {
         float* samples = channels[c];
+        if (allWithin (samples, numSamples, nodeInputLimit))
+            continue; // the usual case: nothing to replace
         for (int i = 0; i < numSamples; ++i)
         {
             const float x = samples[i];
@@ -31,13 +55,8 @@ inline void sanitiseNodeInput (float* const* channels, int numChannels, int numS
 inline bool containsNonFinite (const float* const* channels, int numChannels, int numSamples) noexcept
 {
     for (int c = 0; c < numChannels; ++c)
-    {
-        float accumulated = 0.0f;
-        for (int i = 0; i < numSamples; ++i)
-            accumulated += channels[c][i] * 0.0f; // 0 for finite samples, NaN otherwise
-        if (accumulated != 0.0f)
+        if (!allWithin (channels[c], numSamples, std::numeric_limits<float>::max()))
             return true;
-    }
     return false;
 }
 

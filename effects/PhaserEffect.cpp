@@ -9,31 +9,146 @@ float limited (float v, float low, float high) noexcept
 {
     return std::isfinite (v) ? std::clamp (v, low, high) : low;
 }
-constexpr float maxLfoRateHz = 99.0f;   // the phaser LFO accepts rates below 100 Hz
-constexpr float lowestCentreHz = 20.0f; // bottom of the phaser's logarithmic range
+constexpr float maxLfoRateHz = 99.0f;     // the phaser LFO accepts rates below 100 Hz
+constexpr float lowestCentreHz = 20.0f;   // bottom of the phaser's logarithmic range
+constexpr double smoothingSeconds = 0.05; // LFO depth and feedback glide
 } // namespace
+
+PhaserEffect::PhaserEffect()
+{
+    lfo.initialise ([] (float x) { return std::sin (x); });
+    dryWet.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+}
+
+float PhaserEffect::coefficientFor (float hz) const noexcept
+{
+    const auto g = (float) std::tan (juce::MathConstants<double>::pi * hz / sampleRate);
+    return g / (1 + g);
+}
+
+float PhaserEffect::topFrequency() const noexcept
+{
+    return (float) std::min (20000.0, 0.49 * sampleRate);
+}
 
 void PhaserEffect::prepare (double newSampleRate, int maxBlock)
 {
     sampleRate = newSampleRate;
-    phaser.prepare ({sampleRate, (juce::uint32) std::max (1, maxBlock), 2});
-    phaser.reset();
+    const auto blockSize = (juce::uint32) std::max (1, maxBlock);
+    dryWet.prepare ({sampleRate, blockSize, (juce::uint32) numChannels});
+    const auto lfoSteps = blockSize / (juce::uint32) samplesPerLfoStep + 1;
+    lfo.prepare ({sampleRate / samplesPerLfoStep, lfoSteps, 1});
+    stepCoefficients.assign ((size_t) lfoSteps, 0.0f);
+    currentCoefficient = coefficientFor (cutoffHz);
+    lfo.setFrequency (rate);
+    lfoDepth.setTargetValue (depth * 0.5f);
+    dryWet.setWetMixProportion (mix);
+    for (auto& gain : feedbackGain)
+        gain.setTargetValue (feedback);
+    reset();
 }
 
-void PhaserEffect::setParameters (float rateHz, float depth, float mix, float feedback, float centreHz) noexcept
+void PhaserEffect::reset() noexcept
 {
-    phaser.setRate (limited (rateHz, 0.0f, maxLfoRateHz));
-    phaser.setDepth (limited (depth, 0.0f, 1.0f));
-    phaser.setMix ((limited (mix, -1.0f, 1.0f) + 1.0f) * 0.5f);
-    phaser.setFeedback (limited (feedback, -1.0f, 1.0f));
-    // Below 20 Hz the phaser's log mapping would leave its range; 20 Hz gives the same bottom position.
-    const float topHz = (float) std::min (20000.0, 0.49 * sampleRate);
-    phaser.setCentreFrequency (limited (centreHz, lowestCentreHz, topHz));
+    lastOutput.fill (0.0f);
+    for (auto& channel : state)
+        channel.fill (0.0f);
+    lfo.reset();
+    dryWet.reset();
+    lfoDepth.reset (sampleRate / samplesPerLfoStep, smoothingSeconds);
+    for (auto& gain : feedbackGain)
+        gain.reset (sampleRate, smoothingSeconds);
+    stepCounter = 0;
 }
 
-void PhaserEffect::process (float* const* channels, int numChannels, int numSamples) noexcept
+void PhaserEffect::setParameters (float rateHz, float newDepth, float newMix, float newFeedback,
+                                  float centreHz) noexcept
 {
-    juce::ignoreUnused (numChannels);
-    juce::dsp::AudioBlock<float> block (channels, 2, (size_t) numSamples);
-    phaser.process (juce::dsp::ProcessContextReplacing<float> (block));
+    rate = limited (rateHz, 0.0f, maxLfoRateHz);
+    depth = limited (newDepth, 0.0f, 1.0f);
+    mix = (limited (newMix, -1.0f, 1.0f) + 1.0f) * 0.5f;
+    feedback = limited (newFeedback, -1.0f, 1.0f);
+    lfo.setFrequency (rate);
+    lfoDepth.setTargetValue (depth * 0.5f);
+    dryWet.setWetMixProportion (mix);
+    for (auto& gain : feedbackGain)
+        gain.setTargetValue (feedback);
+    // Below 20 Hz the logarithmic mapping would leave its range; 20 Hz gives the same bottom position.
+    const float centre = limited (centreHz, lowestCentreHz, topFrequency());
+    normCentre = juce::mapFromLog10 (centre, lowestCentreHz, topFrequency());
+}
+
+void PhaserEffect::process (float* const* channels, int, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    // LFO steps fall on the samples where the step counter is 0.
+    const int firstStep = (samplesPerLfoStep - stepCounter) % samplesPerLfoStep;
+    const int numSteps = firstStep < numSamples ? (numSamples - firstStep - 1) / samplesPerLfoStep + 1 : 0;
+    if (numSteps > 0)
+    {
+        float* steps = stepCoefficients.data();
+        std::fill (steps, steps + numSteps, 0.0f);
+        float* stepChannels[] = {steps};
+        juce::dsp::AudioBlock<float> stepBlock (stepChannels, 1, (size_t) numSteps);
+        lfo.process (juce::dsp::ProcessContextReplacing<float> (stepBlock));
+        stepBlock.multiplyBy (lfoDepth);
+        const float top = topFrequency();
+        for (int k = 0; k < numSteps; ++k)
+        {
+            const float position = juce::jlimit (0.0f, 1.0f, steps[k] + normCentre);
+            cutoffHz = juce::mapToLog10 (position, lowestCentreHz, top);
+            steps[k] = coefficientFor (cutoffHz);
+        }
+    }
+
+    juce::dsp::AudioBlock<float> block (channels, (size_t) numChannels, (size_t) numSamples);
+    dryWet.pushDrySamples (block);
+
+    // Both channels run in the same loop: each sample's six stages form one long chain of dependent
+    // operations, and two independent chains keep the processor busy while the other waits.
+    float* left = channels[0];
+    float* right = channels[1];
+    float previousLeft = lastOutput[0];
+    float previousRight = lastOutput[1];
+    float G = currentCoefficient;
+    int k = 0;
+    int nextStep = numSteps > 0 ? firstStep : numSamples;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (i == nextStep)
+        {
+            G = stepCoefficients[(size_t) k++];
+            nextStep += samplesPerLfoStep;
+        }
+
+        const float inputLeft = left[i];
+        const float inputRight = right[i];
+        float outLeft = inputLeft - previousLeft;
+        float outRight = inputRight - previousRight;
+        for (size_t n = 0; n < (size_t) numStages; ++n)
+        {
+            const float xLeft = outLeft;
+            const float xRight = outRight;
+            const float vLeft = G * (xLeft - state[0][n]);
+            const float vRight = G * (xRight - state[1][n]);
+            const float yLeft = vLeft + state[0][n];
+            const float yRight = vRight + state[1][n];
+            state[0][n] = yLeft + vLeft;
+            state[1][n] = yRight + vRight;
+            outLeft = 2 * yLeft - xLeft;
+            outRight = 2 * yRight - xRight;
+        }
+        left[i] = outLeft;
+        right[i] = outRight;
+        previousLeft = outLeft * feedbackGain[0].getNextValue();
+        previousRight = outRight * feedbackGain[1].getNextValue();
+    }
+    lastOutput[0] = previousLeft;
+    lastOutput[1] = previousRight;
+    currentCoefficient = G;
+
+    dryWet.mixWetSamples (block);
+    stepCounter = (stepCounter + numSamples) % samplesPerLfoStep;
 }

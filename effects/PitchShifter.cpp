@@ -70,12 +70,19 @@ void PitchShifter::process (float* const* channels, int numChannels, int numSamp
     {
         double& phase = pitchTapPhases[tap];
         auto& slide = pitchSlide[tap];
-        for (int i = 0; i < numSamples; ++i)
+        // Without a glide the ratio is the same for the whole block: worked out once.
+        const bool gliding = slide.isSmoothing();
+        const auto incrementFor = [&] (float slideOctaves) noexcept
         {
-            const double ratio = std::exp2 (shift + slide.getNextValue());
+            const double ratio = std::exp2 (shift + slideOctaves);
             // The tap's delay changes by (1 - ratio) seconds per second, which shifts its pitch by ratio.
             // At a ratio of exactly 1 the phase holds, so the tap keeps a fixed delay and stays audible.
-            const auto increment = (float) ((1.0 - ratio) * phasePerSample);
+            return (float) ((1.0 - ratio) * phasePerSample);
+        };
+        const float steadyIncrement = gliding ? 0.0f : incrementFor (slide.getTargetValue());
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float increment = gliding ? incrementFor (slide.getNextValue()) : steadyIncrement;
             phase += increment;
             if (phase >= 1.0)
                 phase -= 1.0;

@@ -1,21 +1,64 @@
 #pragma once
 
-// Node 1: JUCE's reverb.
+// Node 1: a Freeverb-style reverb, sample for sample juce::Reverb (eight damped combs and four
+// allpasses per channel, the right channel's delays 23 samples longer, 10 ms parameter glides).
+// JUCE's version wraps each of its 24 delay indices with an integer division at every sample;
+// here the wrap is a comparison, which changes nothing in the output.
 
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <vector>
 
 class ReverbEffect
 {
 public:
+    ReverbEffect();
+
     void prepare (double sampleRate, int maxBlock);
-    void reset() noexcept { reverb.reset(); }
+    void reset() noexcept;
 
     /** All 0..1; values outside are limited. */
     void setParameters (float roomSize, float damping, float wetLevel, float dryLevel, float width) noexcept;
 
-    /** Always stereo: processes channels 0 and 1. */
+    /** Always stereo: processes channels 0 and 1 (one channel: mono reverb of channel 0). */
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
-    juce::Reverb reverb;
-    juce::Reverb::Parameters reverbParameters; // width starts at 1; freezeMode stays 0
+private:
+    static constexpr int numCombs = 8;
+    static constexpr int numAllPasses = 4;
+    static constexpr int maxChannels = 2;
+
+    /** A circular delay of fixed length with its read/write index. */
+    struct DelayRing
+    {
+        std::vector<float> buffer;
+        int index = 0;
+
+        void setSize (int size);
+        void clear() noexcept { std::fill (buffer.begin(), buffer.end(), 0.0f); }
+        void advance() noexcept
+        {
+            if (++index == (int) buffer.size())
+                index = 0;
+        }
+    };
+
+    struct Comb
+    {
+        DelayRing ring;
+        float last = 0.0f; // damping low-pass state
+        float process (float input, float damp, float feedbackLevel) noexcept;
+    };
+
+    struct AllPass
+    {
+        DelayRing ring;
+        float process (float input) noexcept;
+    };
+
+    std::array<std::array<Comb, numCombs>, maxChannels> combs;
+    std::array<std::array<AllPass, numAllPasses>, maxChannels> allPasses;
+    juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
+    float gain = 0.015f; // input gain into the combs
 };

@@ -25,16 +25,22 @@ void Vibrato::process (float* const* channels, int numChannels, int numSamples) 
 {
     const juce::ScopedNoDenormals noDenormals;
     numChannels = std::min (numChannels, DelayBuffer::numChannels);
-    const double n = vibratoBuffer.length;
+    const int length = vibratoBuffer.length;
+    const double n = length;
+    int position = vibratoBuffer.writePosition;
     for (int i = 0; i < numSamples; ++i)
     {
         for (int c = 0; c < numChannels; ++c)
-            vibratoBuffer.write (c, channels[c][i]);
+            vibratoBuffer.channels[(size_t) c][(size_t) position] = channels[c][i];
         const double l = vibratoLfo.processSample();
         const auto offset = (float) (-sweepSamples * (1.0 + width * l));
-        const double r = std::fmod (vibratoBuffer.writePosition + (double) offset + n - 1.0, n);
+        // fmod (x, n) for x in [0, 2n) is x or x - n, both exact; fmod itself only for other x.
+        const double x = position + (double) offset + n - 1.0;
+        const double r = x >= 0.0 && x < n ? x : (x >= n && x < 2.0 * n ? x - n : std::fmod (x, n));
         for (int c = 0; c < numChannels; ++c)
             channels[c][i] = vibratoBuffer.readLinear (c, r);
-        vibratoBuffer.advance (1);
+        if (++position == length)
+            position = 0;
     }
+    vibratoBuffer.writePosition = position;
 }

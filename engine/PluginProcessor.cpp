@@ -1,5 +1,7 @@
 #include "engine/PluginProcessor.h"
 
+#include "effects/NodeGuard.h"
+
 #include "engine/SynthVoice.h"
 
 #include <algorithm>
@@ -382,6 +384,8 @@ void QuvexSynthAudioProcessor::applyMasterGainAndClip (juce::AudioBuffer<float>&
     for (int c = 0; c < activeChannels; ++c)
     {
         auto* samples = buffer.getWritePointer (c);
+        if (fx::allWithin (samples, numSamples, 1.0f))
+            continue; // the usual case: nothing to clip or replace
         for (int n = 0; n < numSamples; ++n)
         {
             const float x = samples[n];
@@ -404,24 +408,40 @@ void QuvexSynthAudioProcessor::applyMasterGainAndClip (juce::AudioBuffer<float>&
 
 void QuvexSynthAudioProcessor::feedAnalysis (const juce::AudioBuffer<float>& buffer)
 {
+    // Runs of samples between two ring events (scope publish, FFT block hand-over) are written in
+    // plain loops; the events happen at the same samples as they would sample by sample.
     const int numSamples = buffer.getNumSamples();
     const float channelScale = 1.0f / (float) activeChannels;
-    auto* scope = scopeBuffer.getWritePointer (0);
-    for (int n = 0; n < numSamples; ++n)
+    const float* left = buffer.getReadPointer (0);
+    const float* right = activeChannels > 1 ? buffer.getReadPointer (1) : nullptr;
+    const auto mono = [left, right] (int n) noexcept
     {
         float sum = 0.0f;
-        for (int c = 0; c < activeChannels; ++c)
-            sum += buffer.getSample (c, n);
+        sum += left[n];
+        if (right != nullptr)
+            sum += right[n];
+        return sum;
+    };
 
+    auto* scope = scopeBuffer.getWritePointer (0);
+    for (int n = 0; n < numSamples;)
+    {
         if (scopeIndex == scopeSize - 1)
         {
             // The ring is about to wrap: publish it, oldest sample first.
             for (int i = 0; i < scopeSize; ++i)
                 scopeSnapshot[(size_t) i].store (scope[i], std::memory_order_relaxed);
         }
-        scopeIndex = (scopeIndex + 1) % scopeSize;
-        scope[scopeIndex] = sum * 3.0f * channelScale;
+        const int first = (scopeIndex + 1) % scopeSize;
+        const int run = juce::jmin (numSamples - n, scopeSize - first);
+        for (int j = 0; j < run; ++j)
+            scope[first + j] = mono (n + j) * 3.0f * channelScale;
+        scopeIndex = first + run - 1;
+        n += run;
+    }
 
+    for (int n = 0; n < numSamples;)
+    {
         if (fftFifoIndex == fftSize)
         {
             if (!fftBlockReady.load (std::memory_order_acquire))
@@ -432,7 +452,12 @@ void QuvexSynthAudioProcessor::feedAnalysis (const juce::AudioBuffer<float>& buf
             }
             fftFifoIndex = 0;
         }
-        fftFifo[(size_t) fftFifoIndex++] = sum * channelScale;
+        const int run = juce::jmin (numSamples - n, fftSize - fftFifoIndex);
+        float* fifo = fftFifo.data() + fftFifoIndex;
+        for (int j = 0; j < run; ++j)
+            fifo[j] = mono (n + j) * channelScale;
+        fftFifoIndex += run;
+        n += run;
     }
 }
 
@@ -491,8 +516,10 @@ void QuvexSynthAudioProcessor::runEffectGraph (juce::AudioBuffer<float>& buffer,
                                                int startSample, int numSamples)
 {
     currentBlockSize = numSamples;
-    for (auto& nodeBuffer : effectBuffers)
-        nodeBuffer.clear();
+    // The other node buffers are overwritten by their first incoming connection (callEfectGraph); a
+    // node that receives nothing is never read.
+    effectBuffers[nodeIn].clear();
+    effectBuffers[nodeOut].clear();
 
     auto& input = effectBuffers[nodeIn];
     for (int c = 0; c < activeChannels; ++c)
@@ -532,8 +559,15 @@ void QuvexSynthAudioProcessor::callEfectGraph (int node, juce::AudioBuffer<float
             continue; // only reachable through a cycle: never fired
         const float g1 = PluginParameters::read (effectConnVol[r][i]) / (float) destination.count;
         const float g0 = connectionGains[r][i];
+        const bool firstInput = destination.remaining == destination.count;
         for (int c = 0; c < 2; ++c)
-            effectBuffers[i].addFromWithRamp (c, 0, effectBuffers[r].getReadPointer (c), currentBlockSize, g0, g1);
+        {
+            const float* source = effectBuffers[r].getReadPointer (c);
+            if (firstInput)
+                effectBuffers[i].copyFromWithRamp (c, 0, source, currentBlockSize, g0, g1);
+            else
+                effectBuffers[i].addFromWithRamp (c, 0, source, currentBlockSize, g0, g1);
+        }
         connectionGains[r][i] = g1;
 
         if (--destination.remaining == 0)
