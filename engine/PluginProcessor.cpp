@@ -137,6 +137,13 @@ QuvexSynthAudioProcessor::QuvexSynthAudioProcessor()
     }
     blockSmootherSources[6] = synthParameters.algorithmParams[algoRing];
 
+    deferredProgramChange.function = [this]
+    {
+        const int program = pendingProgram.exchange (-1);
+        if (program >= 0)
+            setCurrentProgram (program);
+    };
+
     currentBank = "Factory";
     setAndGetPresetJson (currentBank);
 }

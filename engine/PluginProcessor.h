@@ -204,6 +204,22 @@ public:
 
     juce::MidiKeyboardState keyboardState;
     juce::ChangeBroadcaster programChangeBroadcaster;
+
+    /** Runs a function on the message thread, once per trigger (coalesced). */
+    class MessageThreadCall : public juce::AsyncUpdater
+    {
+    public:
+        std::function<void()> function;
+        void handleAsyncUpdate() override
+        {
+            if (function)
+                function();
+        }
+    };
+    /** Some plug-in wrappers deliver the host's program parameter on the audio thread: such a program
+        change is handed to the message thread and applied there (-1 = none pending). */
+    std::atomic<int> pendingProgram{ -1 };
+    MessageThreadCall deferredProgramChange;
     QuvexSynthesiser synth;
     juce::UndoManager undoManager;
     /** 0 off, 1 on (latched sustain), 2 switch-off pending. */

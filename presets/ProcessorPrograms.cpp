@@ -81,7 +81,8 @@ int QuvexSynthAudioProcessor::getNumPrograms()
 
 int QuvexSynthAudioProcessor::getCurrentProgram()
 {
-    return currentProgram;
+    const int pending = pendingProgram.load (std::memory_order_acquire);
+    return pending >= 0 ? pending : currentProgram;
 }
 
 const juce::String QuvexSynthAudioProcessor::getProgramName (int index)
@@ -112,6 +113,17 @@ int QuvexSynthAudioProcessor::getBankAndPresetValue<BankPreset::preset>()
 
 void QuvexSynthAudioProcessor::setCurrentProgram (int index)
 {
+    // Writing every parameter, the preview note and the change message belong to the message thread: a
+    // program change that arrives on another thread (a wrapper passing on the host's program parameter
+    // from the audio callback) is applied there, so that the host also hears of every new value.
+    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+        messageManager != nullptr && ! messageManager->isThisTheMessageThread())
+    {
+        pendingProgram.store (index, std::memory_order_release);
+        deferredProgramChange.triggerAsyncUpdate();
+        return;
+    }
+
     // The pedal's preview: with the pedal latched every program change strikes middle C again.
     if (pedalMode.load (std::memory_order_acquire) == 1)
         keyboardState.noteOn (previewChannel, previewNote, previewVelocity);

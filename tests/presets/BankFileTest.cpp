@@ -322,8 +322,15 @@ TEST_P (HostileBankNameTest, IsRefusedAndWritesNothingAnywhere)
     processor->setAndGetPresetJson ("Factory");
     processor->addFactoryProgram (0);
     const auto before = treeListing();
-    const auto tmpBefore =
-        juce::File ("/tmp").findChildFiles (juce::File::findFilesAndDirectories, false, "quvex-*").size();
+    // The traversal and absolute names aim at these places in /tmp (other test processes may be creating
+    // their own temporary folders there at the same time, so only these names are watched).
+    const auto escapesInTmp = []
+    {
+        const juce::File tmp ("/tmp");
+        return tmp.findChildFiles (juce::File::findFilesAndDirectories, false, "quvex-escape*").size()
+               + tmp.findChildFiles (juce::File::findFilesAndDirectories, false, "quvex-absolute*").size();
+    };
+    const auto tmpBefore = escapesInTmp();
 
     EXPECT_EQ (processor->createBank (name), QuvexSynthAudioProcessor::BankCreation::invalidName);
     EXPECT_FALSE (processor->deleteBank (name));
@@ -343,8 +350,7 @@ TEST_P (HostileBankNameTest, IsRefusedAndWritesNothingAnywhere)
 
     EXPECT_EQ (treeListing(), before);
     EXPECT_EQ (root.getChildFile ("outside.json").loadFileAsString(), "keep me");
-    EXPECT_EQ (juce::File ("/tmp").findChildFiles (juce::File::findFilesAndDirectories, false, "quvex-*").size(),
-               tmpBefore);
+    EXPECT_EQ (escapesInTmp(), tmpBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P (Names, HostileBankNameTest, ::testing::ValuesIn (hostileNames),

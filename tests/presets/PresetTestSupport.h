@@ -4,6 +4,7 @@
 // QUVEX_BANK_DIR), so no test ever touches a user's real banks.
 
 #include "engine/PluginProcessor.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@ protected:
         hadPrevious = previous != nullptr;
         if (hadPrevious)
             previousValue = previous;
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quvex-presets", "");
-        ASSERT_TRUE (root.createDirectory());
+        root = test_support::makeUniqueTempFolder ("quvex-presets");
+        ASSERT_TRUE (root.isDirectory());
         banks = root.getChildFile ("banks");
         ::setenv ("QUVEX_BANK_DIR", banks.getFullPathName().toRawUTF8(), 1);
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "support/TempFolder.h"
+
 #include <cstdlib>
 
 namespace
@@ -11,14 +13,10 @@ class JuceEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        // Every processor loads its bank at construction: without a bank folder from the caller, the tests
-        // use a temporary one rather than the user's own.
-        if (std::getenv ("QUVEX_BANK_DIR") == nullptr)
-        {
-            temporaryBanks = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                 .getNonexistentChildFile ("quvex-test-banks", "");
-            ::setenv ("QUVEX_BANK_DIR", temporaryBanks.getFullPathName().toRawUTF8(), 1);
-        }
+        // Every processor loads its bank at construction: each test process gets a bank folder of its own,
+        // so parallel test processes never share files and the user's own banks are never touched.
+        temporaryBanks = test_support::makeUniqueTempFolder ("quvex-test-banks");
+        ::setenv ("QUVEX_BANK_DIR", temporaryBanks.getFullPathName().toRawUTF8(), 1);
         initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
 
