@@ -218,7 +218,7 @@ public:
     };
     /** Some plug-in wrappers deliver the host's program parameter on the audio thread: such a program
         change is handed to the message thread and applied there (-1 = none pending). */
-    std::atomic<int> pendingProgram{ -1 };
+    std::atomic<int> pendingProgram{-1};
     MessageThreadCall deferredProgramChange;
     QuvexSynthesiser synth;
     juce::UndoManager undoManager;

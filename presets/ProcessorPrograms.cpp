@@ -117,7 +117,7 @@ void QuvexSynthAudioProcessor::setCurrentProgram (int index)
     // program change that arrives on another thread (a wrapper passing on the host's program parameter
     // from the audio callback) is applied there, so that the host also hears of every new value.
     if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-        messageManager != nullptr && ! messageManager->isThisTheMessageThread())
+        messageManager != nullptr && !messageManager->isThisTheMessageThread())
     {
         pendingProgram.store (index, std::memory_order_release);
         deferredProgramChange.triggerAsyncUpdate();

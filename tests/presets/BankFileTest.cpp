@@ -327,8 +327,8 @@ TEST_P (HostileBankNameTest, IsRefusedAndWritesNothingAnywhere)
     const auto escapesInTmp = []
     {
         const juce::File tmp ("/tmp");
-        return tmp.findChildFiles (juce::File::findFilesAndDirectories, false, "quvex-escape*").size()
-               + tmp.findChildFiles (juce::File::findFilesAndDirectories, false, "quvex-absolute*").size();
+        return tmp.findChildFiles (juce::File::findFilesAndDirectories, false, "quvex-escape*").size() +
+               tmp.findChildFiles (juce::File::findFilesAndDirectories, false, "quvex-absolute*").size();
     };
     const auto tmpBefore = escapesInTmp();
 
