@@ -14,4 +14,19 @@ bash "$QUVEX_ROOT/scripts/check-lv2.sh"
 
 say "Running the test suite"
 cd "$QUVEX_BUILD_DIR"
-xvfb-run -a --server-args="-screen 0 1600x1000x24" ctest --output-on-failure -j "$QUVEX_JOBS"
+ctest_log="$QUVEX_BUILD_DIR/ctest-last.log"
+xvfb-run -a --server-args="-screen 0 1600x1000x24" ctest --output-on-failure -j "$QUVEX_JOBS" 2>&1 | tee "$ctest_log"
+cd "$QUVEX_ROOT"
+
+# The suite again under AddressSanitizer + UndefinedBehaviorSanitizer, the concurrency test under
+# ThreadSanitizer and a bounded run of each fuzz target (QUVEX_SKIP_SANITIZERS=1 skips them locally).
+if [ "${QUVEX_SKIP_SANITIZERS:-0}" != "1" ]; then
+  bash "$QUVEX_ROOT/scripts/run-sanitizers.sh"
+fi
+
+# One summary line at the very end, after the sanitizer and fuzz output.
+total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$ctest_log" | tail -n 1)
+failed=$(sed -n 's/.*, \([0-9]*\) tests failed out of.*/\1/p' "$ctest_log" | tail -n 1)
+skipped=$(grep -c '(Skipped)$' "$ctest_log" || true)
+say "Summary"
+echo "Tests: $((total - failed - skipped)) passed, $failed failed, $skipped skipped"
