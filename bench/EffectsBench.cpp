@@ -1,6 +1,7 @@
 // Cost of each effect node and of the whole network, at 48 kHz in 256-sample stereo blocks. The
 // "per_sample" counter is the time per stereo sample.
 
+#include "bench/BenchSupport.h"
 #include "engine/EffectGraph.h"
 #include "engine/PluginProcessor.h"
 
@@ -10,14 +11,9 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 256;
-
-void setParameter (QuvexSynthAudioProcessor& processor, const juce::String& id, float value)
-{
-    if (auto* parameter = processor.valueTreeState.getParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using bench_support::blockSize;
+using bench_support::sampleRate;
+using bench_support::setParameter;
 
 /** A prepared processor whose effects all do real work (the pitch shifter shifts), with the given chain
     of nodes wired from In to Out. */

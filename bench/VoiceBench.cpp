@@ -2,6 +2,7 @@
 // modulating), and the real-time factor of six held voices through the whole processor.
 // 48 kHz, 256-sample blocks. Run: ./build/bench/quvex_bench --benchmark_filter=Voice
 
+#include "bench/BenchSupport.h"
 #include "engine/PluginProcessor.h"
 #include "engine/SynthVoice.h"
 
@@ -11,14 +12,9 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 256;
-
-void setParameter (QuvexSynthAudioProcessor& processor, const juce::String& id, float value)
-{
-    if (auto* parameter = processor.valueTreeState.getParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using bench_support::blockSize;
+using bench_support::sampleRate;
+using bench_support::setParameter;
 
 /** Every voice LFO of both sets running with a non-zero depth. */
 void activateAllLfos (QuvexSynthAudioProcessor& processor)
