@@ -33,7 +33,9 @@ say "Concurrency test under TSan"
 say "Fuzz targets (clang, libFuzzer, ASan + UBSan), $FUZZ_SECONDS s each"
 CC=clang CXX=clang++ sanitizer_build "$QUVEX_BUILD_DIR-fuzz" "address,undefined" -DQUVEX_FUZZ=ON \
   -DQUVEX_BUILD_TESTS=OFF -DQUVEX_WERROR=OFF
-cmake --build "$QUVEX_BUILD_DIR-fuzz" -j "$QUVEX_JOBS"
+fuzz_targets=()
+for source in "$QUVEX_ROOT"/fuzz/*Fuzzer.cpp; do fuzz_targets+=("$(basename "$source" .cpp)"); done
+cmake --build "$QUVEX_BUILD_DIR-fuzz" -j "$QUVEX_JOBS" --target "${fuzz_targets[@]}"
 for fuzzer in "$QUVEX_BUILD_DIR-fuzz"/fuzz/*Fuzzer; do
   name=$(basename "$fuzzer" Fuzzer | tr '[:upper:]' '[:lower:]')
   seeds="$QUVEX_ROOT/fuzz/corpus/$name"
