@@ -38,6 +38,8 @@ install_dependencies() {
 configure_and_build() {
   # Extra arguments go to CMake's configure step.
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$QUVEX_ROOT")}"
+  # Builds with debug information (the sanitizer builds) may share cache entries across checkouts.
+  export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
   say "Configuring ($QUVEX_BUILD_DIR)"
   cmake -S "$QUVEX_ROOT" -B "$QUVEX_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
   say "Building with $QUVEX_JOBS jobs"

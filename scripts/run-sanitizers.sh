@@ -19,6 +19,7 @@ sanitizer_build() { # dir, sanitizer, extra cmake args...
 }
 
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$QUVEX_ROOT")}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 sanitizer_build "$QUVEX_BUILD_DIR-asan" "address,undefined" -DQUVEX_BUILD_TESTS=ON
 cmake --build "$QUVEX_BUILD_DIR-asan" -j "$QUVEX_JOBS" --target quvex_tests
