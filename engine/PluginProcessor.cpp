@@ -2,6 +2,7 @@
 
 #include "effects/NodeGuard.h"
 
+#include "engine/ExternalText.h"
 #include "engine/SynthVoice.h"
 
 #include <algorithm>
@@ -625,9 +626,12 @@ void QuvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
         {
             const auto length =
                 (size_t) juce::jmin ((juce::int64) storedLength, (juce::int64) sizeInBytes - stateHeaderBytes);
-            // JUCE's XML reader can run past the end of text that is not valid UTF-8: reject such text.
-            if (juce::CharPointer_UTF8::isValidString (bytes + stateHeaderBytes, (int) length))
-                xml = juce::XmlDocument::parse (juce::String::fromUTF8 (bytes + stateHeaderBytes, (int) length));
+            // JUCE's XML reader misreads text that is not well-formed UTF-8 (it can run past the end) and
+            // hangs on a processing instruction inside an element: such a state is refused whole, and
+            // the current settings stay. Our own writer produces neither.
+            const auto* text = bytes + stateHeaderBytes;
+            if (quvex::isWellFormedUtf8 (text, length) && !quvex::hasProcessingInstructionInBody (text, length))
+                xml = juce::XmlDocument::parse (juce::String::fromUTF8 (text, (int) length));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "presets/BankFiles.h"
 
 #include "engine/EffectGraph.h"
+#include "engine/ExternalText.h"
 #include "presets/ProgramColumns.h"
 
 #include <algorithm>
@@ -195,7 +196,7 @@ NameProblem checkBankName (const juce::String& bankName)
         return NameProblem::empty;
     // A name taken from a file listing may carry bytes that are not UTF-8; nothing else may look at it then.
     const auto* raw = bankName.toRawUTF8();
-    if (!juce::CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw)))
+    if (!quvex::isWellFormedUtf8 (raw, std::strlen (raw)))
         return NameProblem::invalidEncoding;
     if (bankName.length() > maxNameCharacters || bankName.getNumBytesAsUTF8() > maxNameBytes)
         return NameProblem::tooLong;
@@ -359,8 +360,7 @@ std::vector<QuvexSynthProgram> parseBankBytes (const char* data, size_t size, co
     size_t length = 0;
     while (length < size && data[length] != 0)
         ++length;
-    if (length > (size_t) std::numeric_limits<int>::max() ||
-        !juce::CharPointer_UTF8::isValidString (data, (int) length))
+    if (length > (size_t) std::numeric_limits<int>::max() || !quvex::isWellFormedUtf8 (data, length))
         return {};
     return parseBankText (juce::String::fromUTF8 (data, (int) length), bankBaseName);
 }

@@ -44,7 +44,8 @@ for fuzzer in "$QUVEX_BUILD_DIR-fuzz"/fuzz/*Fuzzer; do
   mkdir -p "$work" "$seeds"
   say "Fuzzing $name (seeds and kept crash inputs: fuzz/corpus/$name)"
   # The kept inputs run first as regression cases; new crash inputs land in the build folder.
-  (cd "$QUVEX_BUILD_DIR-fuzz" && "$fuzzer" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=4096 \
+  # -timeout: one input running for longer is a hang, reported as such (libFuzzer's default is 20 min).
+  (cd "$QUVEX_BUILD_DIR-fuzz" && "$fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=25 -rss_limit_mb=4096 \
     -artifact_prefix="$QUVEX_BUILD_DIR-fuzz/crash-$name-" "$work" "$seeds") 2>&1 | tail -n 5
 done
 say "Sanitizers and fuzzing: no reports"

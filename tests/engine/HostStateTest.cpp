@@ -111,8 +111,15 @@ TEST (HostState, RejectedBlobsLeaveParametersUnchanged)
     const juce::MemoryBlock zeroLength ("VC2!\x00\x00\x00\x00\x00", 9);
     const juce::MemoryBlock wrongMagic ("ABCD\x01\x00\x00\x00<", 9);
     const juce::MemoryBlock invalidUtf8 ("VC2!\x03\x00\x00\x00\xbc\x30\xfc\x00", 12);
+    // C0 BC is an overlong '<': decoded by a lenient reader it would open a tag.
+    const juce::MemoryBlock overlongUtf8 ("VC2!\x0d\x00\x00\x00\xc0\xbc"
+                                          "dekksynth/>\x00",
+                                          22);
+    // An instruction followed by text inside an element made JUCE's XML reader loop forever.
+    const auto instructionInBody = blobFromXml ("<dekksynth><PARAM id=\"cutoff\" value=\"0.2\"/><?x?>text</dekksynth>");
     const juce::MemoryBlock cases[] = {
-        blobFromXml (foreignRoot), garbage, tooShort, zeroLength, wrongMagic, invalidUtf8};
+        blobFromXml (foreignRoot), garbage, tooShort, zeroLength, wrongMagic, invalidUtf8, overlongUtf8,
+        instructionInBody};
     for (const auto& blob : cases)
     {
         QuvexSynthAudioProcessor p;

@@ -210,6 +210,8 @@ const MalformedCase malformedCases[] = {
     {"LongInteger", "{\"QuvexSynthPresets\": [{\"XCOORD0\": 2222222222222222222222}]}", 0},
     {"AbsurdExponent", "{\"QuvexSynthPresets\": [{\"XCOORD0\": 1e300000094901161}]}", 0},
     {"InvalidUtf8", "{\"QuvexSynthPresets\": [{\"PresetName\": \"\xff\xff\xff\xff\xff\xff\xff\xff\"}]}", 0},
+    // C0 A2 is an overlong '"': a lenient decoder would end the string early.
+    {"OverlongUtf8", "{\"QuvexSynthPresets\": [{\"PresetName\": \"a\xc0\xa2}]}", 0},
     {"NotJson", "this is not a bank", 0},
     {"TruncatedJson", "{\"QuvexSynthPresets\": [{\"PresetName\": \"a\", \"cutoff\": 0.5", 0},
     {"RootNotObject", "[1, 2, 3]", 0},
