@@ -44,6 +44,24 @@ juce::StringArray choicesFor (EffectChoiceList list)
     return {};
 }
 
+/** Mean of the squared samples. Eight running sums side by side: the compiler turns them into vector
+    operations, where JUCE's getRMSLevel adds one sample at a time into a single double. */
+float meanSquare (const float* samples, int numSamples) noexcept
+{
+    constexpr int lanes = 8;
+    std::array<float, lanes> sums{};
+    int i = 0;
+    for (; i + lanes <= numSamples; i += lanes)
+        for (int j = 0; j < lanes; ++j)
+            sums[(size_t) j] += samples[i + j] * samples[i + j];
+    double total = 0.0;
+    for (const float sum : sums)
+        total += sum;
+    for (; i < numSamples; ++i)
+        total += (double) samples[i] * samples[i];
+    return numSamples > 0 ? (float) (total / numSamples) : 0.0f;
+}
+
 int defaultCoordX (int node)
 {
     return node == 0 ? 100 : (node == numEffectNodes - 1 ? 950 : 80 * node + 20);
@@ -485,9 +503,10 @@ void QuvexSynthAudioProcessor::updateMeters (const juce::AudioBuffer<float>& buf
         float level = meterFloorDb;
         if (numSamples > 0)
         {
-            const float rms = buffer.getRMSLevel (c, 0, numSamples);
-            if (rms > 0.0f && std::isfinite (rms))
-                level = juce::jmax (meterFloorDb, 20.0f * std::log10 (rms));
+            // 20 log10 (rms) = 10 log10 (mean square): no square root needed.
+            const float power = meanSquare (buffer.getReadPointer (c), numSamples);
+            if (power > 0.0f && std::isfinite (power))
+                level = juce::jmax (meterFloorDb, 10.0f * std::log10 (power));
         }
         if (level >= meter.getCurrentValue())
             meter.setCurrentAndTargetValue (level);

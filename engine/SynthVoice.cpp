@@ -286,6 +286,7 @@ void SynthVoice::renderSetChunk (OscSet& set, int n, double fm, double ring, Chu
     // chunk buffers, so the compiler keeps them in registers. The arithmetic is unchanged.
     auto oscillator = *set.oscillator;
     auto filter = *set.filter;
+    auto firstFilter = *sets[0].filter; // run in set 2's pass
     auto ampEnvelope = set.ampEnvelope;
     auto filterEnvelope = set.filterEnvelope;
     auto envGain = set.envGain;
@@ -359,23 +360,31 @@ void SynthVoice::renderSetChunk (OscSet& set, int n, double fm, double ring, Chu
         else
             chunk.carrier[i] = a;
 
-        const double y = filter.process (w);
-
         const double p = Modulated ? (std::clamp (lfo (4) * depth[4] + pan, -1.0, 1.0) + 1.0) * 0.5 : steadyPan;
         if (SecondSet)
         {
+            const double p1 = chunk.firstPan[i];
+            const double y1 =
+                firstFilter.processWith (chunk.firstInput[i], chunk.firstCoefficient[i], chunk.firstFeedback[i]);
+            const double y = filter.process (w);
+            chunk.right[i] = y1 * p1;
+            chunk.left[i] = y1 * (1.0 - p1);
             chunk.right[i] += y * p;
             chunk.left[i] += y * (1.0 - p);
         }
         else
         {
-            chunk.right[i] = y * p;
-            chunk.left[i] = y * (1.0 - p);
+            chunk.firstInput[i] = w;
+            chunk.firstCoefficient[i] = filter.coefficient();
+            chunk.firstFeedback[i] = filter.feedback;
+            chunk.firstPan[i] = p;
         }
     }
 
     *set.oscillator = oscillator;
     *set.filter = filter;
+    if (SecondSet)
+        *sets[0].filter = firstFilter;
     set.ampEnvelope = ampEnvelope;
     set.filterEnvelope = filterEnvelope;
     set.envGain = envGain;
@@ -432,8 +441,9 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& buffer, int startSam
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
 
     // The block runs in short chunks: set 1 over the chunk first (its dry output is kept for the FM and
-    // ring of set 2), then set 2, then the fold. Each sample sees exactly the arithmetic of a
-    // sample-by-sample pass; the split only lets each set run a loop fitted to its modulation.
+    // ring of set 2, its filter input for the pass of set 2), then set 2 with both filters, then the fold. Each sample
+    // sees exactly the arithmetic of a sample-by-sample pass; the split only lets each set run a loop fitted to its
+    // modulation.
     ChunkBuffers chunk;
     for (int done = 0; done < numSamples;)
     {

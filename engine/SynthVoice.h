@@ -107,10 +107,15 @@ private:
     {
         std::array<double, chunkSize> carrier; // set 1's dry output: FM and ring source of set 2
         std::array<double, chunkSize> left, right;
+        // Set 1's filter input and its per-sample filter coefficient, feedback and pan. Set 1's filter
+        // runs in set 2's pass: each filter's recursion is a long chain of dependent operations, and
+        // two independent chains in one loop take little longer than one.
+        std::array<double, chunkSize> firstInput, firstCoefficient, firstFeedback, firstPan;
     };
 
     void updateBlockSettings (OscSet& set, int s, double baseFrequency) noexcept;
-    /** Renders set s over the next n samples of the chunk (set 1 writes, set 2 adds). */
+    /** Renders set s over the next n samples of the chunk: set 1 up to its filter input, then set 2 with
+        both filters, writing the chunk's output. */
     void renderSet (int s, int n, double fm, double ring, ChunkBuffers& chunk) noexcept;
     template <bool Modulated, bool SecondSet>
     void renderSetForWave (OscSet& set, int n, double fm, double ring, ChunkBuffers& chunk) noexcept;

@@ -35,10 +35,16 @@ public:
     }
 
     /** Filters one sample. */
-    double process (double in) noexcept
+    double process (double in) noexcept { return processWith (in, coefficient(), feedback); }
+
+    /** The recursion's coefficient: the cutoff clamped to 0.01..0.99. */
+    double coefficient() const noexcept { return clampedCutoff(); }
+
+    /** Filters one sample with a coefficient and feedback worked out earlier (coefficient() and
+        feedback at that time); the same arithmetic as process(). */
+    double processWith (double in, double k, double withFeedback) noexcept
     {
-        const double k = clampedCutoff();
-        stage1 += k * (in - stage1 + feedback * (stage1 - stage2));
+        stage1 += k * (in - stage1 + withFeedback * (stage1 - stage2));
         stage2 += k * (stage1 - stage2);
         stage3 += k * (stage2 - stage3);
         stage4 += k * (stage3 - stage4);
