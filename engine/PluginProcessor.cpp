@@ -440,13 +440,15 @@ void QuvexSynthAudioProcessor::feedAnalysis (const juce::AudioBuffer<float>& buf
     const float channelScale = 1.0f / (float) activeChannels;
     const float* left = buffer.getReadPointer (0);
     const float* right = activeChannels > 1 ? buffer.getReadPointer (1) : nullptr;
-    const auto mono = [left, right] (int n) noexcept
+    // (left + right) x gain x channelScale, with the channel test outside the loop so it vectorises.
+    const auto writeMono = [left, right, channelScale] (float* destination, int from, int count, float gain) noexcept
     {
-        float sum = 0.0f;
-        sum += left[n];
         if (right != nullptr)
-            sum += right[n];
-        return sum;
+            for (int j = 0; j < count; ++j)
+                destination[j] = (left[from + j] + right[from + j]) * gain * channelScale;
+        else
+            for (int j = 0; j < count; ++j)
+                destination[j] = left[from + j] * gain * channelScale;
     };
 
     auto* scope = scopeBuffer.getWritePointer (0);
@@ -460,8 +462,7 @@ void QuvexSynthAudioProcessor::feedAnalysis (const juce::AudioBuffer<float>& buf
         }
         const int first = (scopeIndex + 1) % scopeSize;
         const int run = juce::jmin (numSamples - n, scopeSize - first);
-        for (int j = 0; j < run; ++j)
-            scope[first + j] = mono (n + j) * 3.0f * channelScale;
+        writeMono (scope + first, n, run, 3.0f);
         scopeIndex = first + run - 1;
         n += run;
     }
@@ -479,9 +480,7 @@ void QuvexSynthAudioProcessor::feedAnalysis (const juce::AudioBuffer<float>& buf
             fftFifoIndex = 0;
         }
         const int run = juce::jmin (numSamples - n, fftSize - fftFifoIndex);
-        float* fifo = fftFifo.data() + fftFifoIndex;
-        for (int j = 0; j < run; ++j)
-            fifo[j] = mono (n + j) * channelScale;
+        writeMono (fftFifo.data() + fftFifoIndex, n, run, 1.0f);
         fftFifoIndex += run;
         n += run;
     }
