@@ -163,8 +163,7 @@ QuvexSynthAudioProcessor::QuvexSynthAudioProcessor()
             setCurrentProgram (program);
     };
 
-    currentBank = "Factory";
-    setAndGetPresetJson (currentBank);
+    loadStartupBank();
 }
 
 QuvexSynthAudioProcessor::~QuvexSynthAudioProcessor()

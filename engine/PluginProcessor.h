@@ -124,6 +124,10 @@ public:
     bool resetToFactoryPresets (const std::function<bool()>& confirm = nullptr);
     /** Writes "Factory.json" with the factory programs when it is missing or empty. True when written. */
     bool installFactoryBank();
+    /** The bank a new instance starts with: "Factory" from the bank folder; when JUCE's build-time LV2
+        helper instantiates the plug-in to describe its bundle, the compiled-in factory programs, and
+        nothing is read from or written to the bank folder. */
+    void loadStartupBank();
     /** Writes the program list as source text ("ZelSynth.txt" beside the banks), then the bank. */
     bool exportPresets();
     /** Gives every synth parameter a random value within its row's range, except marked ones. */

@@ -256,6 +256,28 @@ bool QuvexSynthAudioProcessor::resetToFactoryPresets (const std::function<bool()
     return true;
 }
 
+void QuvexSynthAudioProcessor::loadStartupBank()
+{
+    currentBank = "Factory";
+    // JUCE writes the LV2 bundle's presets at build time from a plug-in instance created by its helper
+    // program. That instance must not describe (or create files in) the bank folder of whoever builds:
+    // it lists the factory programs, so every bundle carries the same presets, "Init" and "Factory 1"
+    // to "Factory 49", which select the same programs of the installed factory bank at run time.
+    const bool describingLv2Bundle =
+        wrapperType == wrapperType_LV2 &&
+        juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFileName() == "juce_lv2_helper";
+    if (!describingLv2Bundle)
+    {
+        setAndGetPresetJson (currentBank);
+        return;
+    }
+    programs.clear();
+    programCounter = 0;
+    resourceJsonFile = juce::File(); // nothing can be written from this instance
+    for (int row = 0; row < numFactoryPresets; ++row)
+        addFactoryProgram (row);
+}
+
 bool QuvexSynthAudioProcessor::installFactoryBank()
 {
     const auto factoryFile = bank_files::bankFileFor ("Factory");

@@ -435,6 +435,19 @@ TEST_P (PluginFormatTest, StateRoundTripsIntoAFreshInstance)
     }
 }
 
+namespace
+{
+/** The host's index of the program with this name, or -1. An LV2 host lists the bundle's presets in an
+    order of its own (JUCE's: not the plug-in's), so programs are found by name. */
+int hostProgramIndex (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (int i = 0; i < plugin.getNumPrograms(); ++i)
+        if (plugin.getProgramName (i) == name)
+            return i;
+    return -1;
+}
+} // namespace
+
 TEST_P (PluginFormatTest, OffersProgramsThroughTheHostInterface)
 {
     Session session (format(), 48000.0, 512);
@@ -445,22 +458,39 @@ TEST_P (PluginFormatTest, OffersProgramsThroughTheHostInterface)
         GTEST_SKIP() << "no program list: JUCE's VST3 client lists programs only when the plug-in has two or "
                         "more (the bank has no programs yet, only \"Init\")";
     ASSERT_GE (numPrograms, 1);
-    EXPECT_EQ (plugin.getProgramName (0), juce::String ("Init"));
+    const int init = hostProgramIndex (plugin, "Init");
+    ASSERT_GE (init, 0);
+    if (format() == Format::vst3)
+    {
+        EXPECT_EQ (init, 0);
+    }
     for (int i = 0; i < numPrograms; ++i)
         EXPECT_TRUE (plugin.getProgramName (i).isNotEmpty()) << "program " << i;
+    if (format() == Format::lv2)
+    {
+        // The bundle's presets are fixed when it is built, whatever banks the build machine holds.
+        juce::StringArray names, expected ("Init");
+        for (int i = 0; i < numPrograms; ++i)
+            names.add (plugin.getProgramName (i));
+        for (int k = 1; k <= 49; ++k)
+            expected.add ("Factory " + juce::String (k));
+        names.sort (false);
+        expected.sort (false);
+        EXPECT_EQ (names, expected);
+    }
 
     // Program 0 "Init" changes no parameter.
     auto* cutoff = session.parameters().byId["cutoff"];
     ASSERT_NE (cutoff, nullptr);
     cutoff->setValue (0.25f);
     session.idle (0.02);
-    plugin.setCurrentProgram (0);
+    plugin.setCurrentProgram (init);
     session.idle (0.02);
     pumpMessages (50);
     EXPECT_NEAR (cutoff->getValue(), 0.25f, 1.0e-6f);
 
     RenderStats stats;
-    for (const int program : {numPrograms - 1, numPrograms / 2, 0})
+    for (const int program : {numPrograms - 1, numPrograms / 2, init})
     {
         plugin.setCurrentProgram (program);
         stats.add (session.idle (0.02));
@@ -476,7 +506,8 @@ TEST_P (PluginFormatTest, AppliesAProgramChangeAndTheHostSeesTheNewValues)
     Session session (format(), 48000.0, 512);
     ASSERT_TRUE (session.isValid()) << session.error().toStdString();
     auto& plugin = session.plugin();
-    if (plugin.getNumPrograms() < 2 || plugin.getProgramName (1) != "Factory 1")
+    const int factory1 = hostProgramIndex (plugin, "Factory 1");
+    if (factory1 < 0)
         GTEST_SKIP() << "the factory bank is not installed in the bank folder";
 
     // "Factory 1" wires In → Chorus → Delay → Reverb → Out and sets every connection level to the
@@ -490,13 +521,13 @@ TEST_P (PluginFormatTest, AppliesAProgramChangeAndTheHostSeesTheNewValues)
         EXPECT_NEAR (byId["PAREFFECTCONNVOL5-6"]->getValue(), (0.94f / 0.99f - 0.01f) / 0.99f, 1.0e-4f) << what;
     };
 
-    plugin.setCurrentProgram (1);
+    plugin.setCurrentProgram (factory1);
     for (int i = 0; i < 4; ++i)
     {
         session.idle (0.01);
         pumpMessages (50);
     }
-    EXPECT_EQ (plugin.getCurrentProgram(), 1);
+    EXPECT_EQ (plugin.getCurrentProgram(), factory1);
     // Generic editors and automation lanes show the host's copy of each value: it must follow the program.
     expectFactory1 ("the host's copy of the values after the program change");
 
