@@ -139,7 +139,7 @@ bool writePng (const juce::File& file, const juce::Image& image)
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
+    if (argc < 2 || juce::String (argv[1]).startsWith ("-"))
     {
         std::cerr << "usage: editor-snapshot <output folder> [--outline] [--mark=ids] [WIDTHxHEIGHT ...]\n";
         return 2;
