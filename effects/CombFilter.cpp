@@ -29,16 +29,8 @@ void CombFilter::process (float* const* channels, int numChannels, int numSample
 {
     numChannels = std::min (numChannels, DelayBuffer::numChannels);
     const int length = combBuffer.length;
-    const int w0 = combBuffer.writePosition;
-
     // The whole block goes in first, so every read below finds its samples in place.
-    for (int c = 0; c < numChannels; ++c)
-    {
-        auto& store = combBuffer.channels[(size_t) c];
-        for (int j = 0, k = w0; j < numSamples; ++j, k = (k + 1 == length) ? 0 : k + 1)
-            store[(size_t) k] = channels[c][j];
-    }
-    combBuffer.advance (numSamples);
+    const int w0 = combBuffer.writeBlock (channels, numChannels, numSamples);
 
     for (int j = 0, k = w0; j < numSamples; ++j, k = (k + 1 == length) ? 0 : k + 1)
     {

@@ -20,6 +20,21 @@ public:
     /** Writes one sample of channel c at writePosition (does not advance). */
     void write (int c, float sample) noexcept { channels[(size_t) c][(size_t) writePosition] = sample; }
 
+    /** Stores numSamples of each of the first numSourceChannels channels from the write position on,
+        moves the write position past them, and returns where the block starts. */
+    int writeBlock (const float* const* source, int numSourceChannels, int numSamples) noexcept
+    {
+        const int start = writePosition;
+        for (int c = 0; c < numSourceChannels; ++c)
+        {
+            auto& store = channels[(size_t) c];
+            for (int j = 0, k = start; j < numSamples; ++j, k = (k + 1 == length) ? 0 : k + 1)
+                store[(size_t) k] = source[c][j];
+        }
+        advance (numSamples);
+        return start;
+    }
+
     /** Moves the write position on by numSamples, wrapping at length. */
     void advance (int numSamples) noexcept
     {

@@ -42,19 +42,10 @@ void PitchShifter::process (float* const* channels, int numChannels, int numSamp
 {
     numChannels = std::min (numChannels, DelayBuffer::numChannels);
     const int length = pitchBuffer.length;
-    const int w0 = pitchBuffer.writePosition;
-
     // The input is consumed into the store; the node buffer is rebuilt from the taps.
+    const int w0 = pitchBuffer.writeBlock (channels, numChannels, numSamples);
     for (int c = 0; c < numChannels; ++c)
-    {
-        auto& store = pitchBuffer.channels[(size_t) c];
-        for (int j = 0, k = w0; j < numSamples; ++j, k = (k + 1 == length) ? 0 : k + 1)
-        {
-            store[(size_t) k] = channels[c][j];
-            channels[c][j] = 0.0f;
-        }
-    }
-    pitchBuffer.advance (numSamples);
+        std::fill (channels[c], channels[c] + numSamples, 0.0f);
 
     if (isPassThrough())
     {
