@@ -1,5 +1,7 @@
 #include "effects/ChorusEffect.h"
 
+#include "effects/LfoBlock.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -75,11 +77,7 @@ void ChorusEffect::process (float* const* channels, int, int numSamples) noexcep
         return;
 
     float* times = delayTimes.data();
-    std::fill (times, times + numSamples, 0.0f);
-    float* timeChannels[] = {times};
-    juce::dsp::AudioBlock<float> timeBlock (timeChannels, 1, (size_t) numSamples);
-    lfo.process (juce::dsp::ProcessContextReplacing<float> (timeBlock));
-    timeBlock.multiplyBy (lfoDepth);
+    fx::renderScaledLfo (lfo, lfoDepth, times, numSamples);
     for (int i = 0; i < numSamples; ++i)
     {
         const float ms = std::max (1.0f, maxModulationMs * times[i] + centreDelay);

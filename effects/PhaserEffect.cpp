@@ -1,5 +1,7 @@
 #include "effects/PhaserEffect.h"
 
+#include "effects/LfoBlock.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -89,11 +91,7 @@ void PhaserEffect::process (float* const* channels, int, int numSamples) noexcep
     if (numSteps > 0)
     {
         float* steps = stepCoefficients.data();
-        std::fill (steps, steps + numSteps, 0.0f);
-        float* stepChannels[] = {steps};
-        juce::dsp::AudioBlock<float> stepBlock (stepChannels, 1, (size_t) numSteps);
-        lfo.process (juce::dsp::ProcessContextReplacing<float> (stepBlock));
-        stepBlock.multiplyBy (lfoDepth);
+        fx::renderScaledLfo (lfo, lfoDepth, steps, numSteps);
         const float top = topFrequency();
         for (int k = 0; k < numSteps; ++k)
         {
