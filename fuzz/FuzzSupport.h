@@ -23,6 +23,19 @@ inline void initialise()
     (void) done;
 }
 
+/** The processor a fuzz target keeps for its whole run, prepared once (after initialise()). */
+inline QuvexSynthAudioProcessor& preparedProcessor (double sampleRate, int blockSize)
+{
+    initialise();
+    static auto* processor = [sampleRate, blockSize]
+    {
+        auto* p = new QuvexSynthAudioProcessor();
+        p->prepareToPlay (sampleRate, blockSize);
+        return p;
+    }();
+    return *processor;
+}
+
 /** Renders a few blocks and aborts when a sample is not finite or beyond the hard clip. */
 inline void renderAndCheck (QuvexSynthAudioProcessor& processor, juce::MidiBuffer& midi, int blocks, int blockSize)
 {

@@ -5,13 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    fuzz_support::initialise();
-    static QuvexSynthAudioProcessor* processor = []
-    {
-        auto* p = new QuvexSynthAudioProcessor();
-        p->prepareToPlay (44100.0, 256);
-        return p;
-    }();
+    auto& processor = fuzz_support::preparedProcessor (44100.0, 256);
 
     constexpr int maxBlock = 256;
     size_t pos = 0;
@@ -33,11 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             if (data[pos - 1] == 0xF7) // end a block early on a SysEx end byte
                 break;
         }
-        fuzz_support::renderAndCheck (*processor, midi, 1, blockSize);
+        fuzz_support::renderAndCheck (processor, midi, 1, blockSize);
     }
     juce::MidiBuffer reset;
     for (int channel = 1; channel <= 16; ++channel)
         reset.addEvent (juce::MidiMessage::allSoundOff (channel), 0);
-    fuzz_support::renderAndCheck (*processor, reset, 1, 64);
+    fuzz_support::renderAndCheck (processor, reset, 1, 64);
     return 0;
 }

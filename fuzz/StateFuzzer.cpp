@@ -5,13 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    fuzz_support::initialise();
-    static QuvexSynthAudioProcessor* processor = []
-    {
-        auto* p = new QuvexSynthAudioProcessor();
-        p->prepareToPlay (48000.0, 64);
-        return p;
-    }();
+    auto& processor = fuzz_support::preparedProcessor (48000.0, 64);
 
     // Inputs without the header are given one, so that the XML reader is exercised too.
     juce::MemoryBlock blob;
@@ -25,12 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         out.write (data, size);
         out.writeByte (0);
     }
-    processor->setStateInformation (blob.getData(), (int) blob.getSize());
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
 
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    fuzz_support::renderAndCheck (*processor, midi, 2, 64);
+    fuzz_support::renderAndCheck (processor, midi, 2, 64);
     midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
-    fuzz_support::renderAndCheck (*processor, midi, 1, 64);
+    fuzz_support::renderAndCheck (processor, midi, 1, 64);
     return 0;
 }
