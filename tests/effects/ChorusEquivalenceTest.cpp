@@ -2,6 +2,7 @@
 // glided value the unit reports), whatever the block sizes and parameter changes.
 
 #include "effects/ChorusEffect.h"
+#include "support/SampleCompare.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -68,12 +69,8 @@ TEST_P (ChorusEquivalence, MatchesJuceChorus)
             juce::dsp::AudioBlock<float> block (refChannels, 2, (size_t) n);
             if (n > 0)
                 reference.process (juce::dsp::ProcessContextReplacing<float> (block));
-            for (int i = 0; i < n; ++i)
-            {
-                ASSERT_NEAR (left[(size_t) i], refLeft[(size_t) i], 1e-6f) << "block " << blockCount << " sample " << i;
-                ASSERT_NEAR (right[(size_t) i], refRight[(size_t) i], 1e-6f)
-                    << "block " << blockCount << " sample " << i;
-            }
+            ASSERT_TRUE (test_support::stereoBlocksMatch (left, right, refLeft, refRight, n, 1e-6f))
+                << "block " << blockCount;
             ++blockCount;
         }
         if (round == 4)

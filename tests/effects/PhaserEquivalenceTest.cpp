@@ -2,6 +2,7 @@
 // allpass stages, feedback and mix, whatever the block sizes and parameter changes.
 
 #include "effects/PhaserEffect.h"
+#include "support/SampleCompare.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -76,12 +77,8 @@ TEST_P (PhaserEquivalence, MatchesJucePhaserWithinRounding)
                 juce::dsp::AudioBlock<float> block (refChannels, 2, (size_t) n);
                 reference.process (juce::dsp::ProcessContextReplacing<float> (block));
             }
-            for (int i = 0; i < n; ++i)
-            {
-                ASSERT_NEAR (left[(size_t) i], refLeft[(size_t) i], 1e-5f) << "block " << blockCount << " sample " << i;
-                ASSERT_NEAR (right[(size_t) i], refRight[(size_t) i], 1e-5f)
-                    << "block " << blockCount << " sample " << i;
-            }
+            ASSERT_TRUE (test_support::stereoBlocksMatch (left, right, refLeft, refRight, n, 1e-5f))
+                << "block " << blockCount;
             ++blockCount;
         }
         if (round == 2)

@@ -2,6 +2,7 @@
 // allpasses, glides and denormal rounding, in stereo and in mono, across parameter changes and resets.
 
 #include "effects/ReverbEffect.h"
+#include "support/SampleCompare.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -75,12 +76,8 @@ TEST_P (ReverbEquivalence, MatchesJuceReverb)
                 reference.processStereo (refLeft.data(), refRight.data(), n);
             else
                 reference.processMono (refLeft.data(), n);
-            for (int i = 0; i < n; ++i)
-            {
-                ASSERT_NEAR (left[(size_t) i], refLeft[(size_t) i], 1e-6f) << "block " << blockCount << " sample " << i;
-                ASSERT_NEAR (right[(size_t) i], refRight[(size_t) i], 1e-6f)
-                    << "block " << blockCount << " sample " << i;
-            }
+            ASSERT_TRUE (test_support::stereoBlocksMatch (left, right, refLeft, refRight, n, 1e-6f))
+                << "block " << blockCount;
             ++blockCount;
         }
         if (round == 20)
