@@ -1,13 +1,15 @@
 // Paints the main window without a screen, at the given sizes, into PNG files: a quick look at the layout.
-// Run: editor-snapshot <output folder> [--outline] [--mark=ids] [WIDTHxHEIGHT ...] (default: 1150x600 920x480
-// 1437x750).
+// Run: editor-snapshot <output folder> [--outline] [--mark=ids] [--scenes=names] [WIDTHxHEIGHT ...] (default sizes:
+// 1150x600 920x480 1437x750).
 // --outline frames every named panel that is still a plain placeholder, with its name.
 // --mark=id1,id2 marks those knobs for the randomiser before the window opens.
+// --scenes=a,b paints only those registered scenes (SnapshotScenes.h); --scenes= paints none.
 // Also writes look-and-feel-gallery.png: every look of the family on a few sample widgets.
 
 #include "engine/PluginProcessor.h"
 #include "gui/KnobLookAndFeel.h"
 #include "gui/PluginEditor.h"
+#include "tools/editor-snapshot/SnapshotScenes.h"
 
 #include <iostream>
 
@@ -125,37 +127,70 @@ juce::Image paintGallery()
     return image;
 }
 
-bool writePng (const juce::File& file, const juce::Image& image)
+} // namespace
+
+namespace snapshot
 {
+std::vector<Scene>& scenes()
+{
+    static std::vector<Scene> all;
+    return all;
+}
+
+bool SceneContext::write (const juce::String& fileName, const juce::Image& image) const
+{
+    const auto file = folder.getChildFile (fileName);
     file.deleteFile();
     juce::FileOutputStream out (file);
     juce::PNGImageFormat png;
-    const bool ok = out.openedOk() && png.writeImageToStream (image, out);
+    const bool ok = image.isValid() && out.openedOk() && png.writeImageToStream (image, out);
     std::cout << (ok ? "wrote " : "failed ") << file.getFullPathName() << " (" << image.getWidth() << " x "
               << image.getHeight() << ")\n";
     return ok;
 }
-} // namespace
+
+juce::Image SceneContext::paint (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+}
+
+juce::Image SceneContext::paintEditor (QuvexSynthAudioProcessor& processor, int width, int height)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    editor->setSize (width, height);
+    auto image = paint (*editor);
+    processor.editorBeingDeleted (editor.get());
+    return image;
+}
+} // namespace snapshot
 
 int main (int argc, char** argv)
 {
     if (argc < 2 || juce::String (argv[1]).startsWith ("-"))
     {
-        std::cerr << "usage: editor-snapshot <output folder> [--outline] [--mark=ids] [WIDTHxHEIGHT ...]\n";
+        std::cerr << "usage: editor-snapshot <output folder> [--outline] [--mark=ids] [--scenes=names] "
+                     "[WIDTHxHEIGHT ...]\n";
         return 2;
     }
     const juce::ScopedJuceInitialiser_GUI juce;
-    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
-    folder.createDirectory();
+    const snapshot::SceneContext context{juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])};
+    context.folder.createDirectory();
 
     bool outline = false;
     juce::StringArray marks;
     juce::StringArray sizes;
+    juce::StringArray sceneNames;
+    bool allScenes = true;
     for (int i = 2; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
         if (arg == "--outline")
             outline = true;
+        else if (arg.startsWith ("--scenes="))
+        {
+            allScenes = false;
+            sceneNames.addTokens (arg.fromFirstOccurrenceOf ("=", false, false), ",", "");
+        }
         else if (arg.startsWith ("--mark="))
             marks.addTokens (arg.fromFirstOccurrenceOf ("=", false, false), ",", "");
         else
@@ -183,8 +218,11 @@ int main (int argc, char** argv)
         processor.editorBeingDeleted (editor.get());
         editor.reset();
 
-        failures += writePng (folder.getChildFile ("editor-" + size + ".png"), image) ? 0 : 1;
+        failures += context.write ("editor-" + size + ".png", image) ? 0 : 1;
     }
-    failures += writePng (folder.getChildFile ("look-and-feel-gallery.png"), paintGallery()) ? 0 : 1;
+    failures += context.write ("look-and-feel-gallery.png", paintGallery()) ? 0 : 1;
+    for (const auto& scene : snapshot::scenes())
+        if (allScenes || sceneNames.contains (scene.name))
+            failures += scene.render (context);
     return failures == 0 ? 0 : 1;
 }
