@@ -123,6 +123,33 @@ juce::SynthesiserVoice* QuvexSynthesiser::findVoiceToSteal (juce::SynthesiserSou
     return top != nullptr ? top : low;
 }
 
+void QuvexSynthesiser::setMonophonic (bool shouldBeMono) noexcept
+{
+    if (shouldBeMono == monophonic)
+        return;
+    monophonic = shouldBeMono;
+    if (!monophonic)
+        return;
+    // One sounding voice from this block on: the others stop without a tail, as if they were removed.
+    for (int i = 1; i < voices.size(); ++i)
+        if (auto* voice = voices.getUnchecked (i); voice->isVoiceActive())
+            voice->stopNote (0.0f, false);
+}
+
+juce::SynthesiserVoice* QuvexSynthesiser::findFreeVoice (juce::SynthesiserSound* soundToPlay, int midiChannel,
+                                                         int midiNoteNumber, bool stealIfNoneAvailable) const
+{
+    if (!monophonic)
+        return juce::Synthesiser::findFreeVoice (soundToPlay, midiChannel, midiNoteNumber, stealIfNoneAvailable);
+    // Mono: the first voice takes every note, stealing it from the note before when it is still sounding.
+    auto* voice = voices.getFirst();
+    if (voice == nullptr || !voice->canPlaySound (soundToPlay))
+        return nullptr;
+    if (voice->isVoiceActive() && !stealIfNoneAvailable)
+        return nullptr;
+    return voice;
+}
+
 //==============================================================================
 QuvexSynthAudioProcessor::QuvexSynthAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
@@ -244,13 +271,12 @@ bool QuvexSynthAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
     return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
 }
 
-void QuvexSynthAudioProcessor::rebuildVoices (bool mono, double sampleRate, int samplesPerBlock)
+void QuvexSynthAudioProcessor::rebuildVoices (double sampleRate, int samplesPerBlock)
 {
     // Each voice is prepared before it is added, so the audio thread can never render an unprepared one;
     // the synthesiser's lock is held only while the voice list changes.
     juce::OwnedArray<SynthVoice> fresh;
-    const int count = mono ? 1 : numPolyVoices;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < numPolyVoices; ++i)
     {
         auto* voice = fresh.add (new SynthVoice (&waveTables, synthParameters, i, &lfoWaveTables));
         voice->setCurrentPlaybackSampleRate (sampleRate);
@@ -259,13 +285,9 @@ void QuvexSynthAudioProcessor::rebuildVoices (bool mono, double sampleRate, int 
 
     const juce::ScopedLock lock (synth.getLock());
     synth.clearVoices();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < numPolyVoices; ++i)
         synth.addVoice (fresh.removeAndReturn (0));
-}
-
-void QuvexSynthAudioProcessor::rebuildVoicesForMonoSwitch (bool mono)
-{
-    rebuildVoices (mono, preparedSampleRate, preparedBlockSize);
+    synth.setMonophonic (PluginParameters::read (synthParameters.monoParam) == 1.0f);
 }
 
 void QuvexSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
@@ -280,7 +302,7 @@ void QuvexSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
         nodeBuffer.setSize (2, samplesPerBlock, false, true, false);
 
     synth.setCurrentPlaybackSampleRate (sampleRate);
-    rebuildVoices (PluginParameters::read (synthParameters.monoParam) == 1.0f, sampleRate, samplesPerBlock);
+    rebuildVoices (sampleRate, samplesPerBlock);
     scopeIndex = 0;
 
     meterRampSteps = (int) std::floor (meterRampSeconds * sampleRate);
@@ -312,6 +334,9 @@ void QuvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
     keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
     applyPedalMode (midi);
+    // The voice count follows "syhthMono" from every source (editor, host automation, programs, state
+    // restores) within a block, editor open or not.
+    synth.setMonophonic (PluginParameters::read (synthParameters.monoParam) == 1.0f);
 
     buffer.clear();
     if (numSamples == 0 || activeChannels == 0)

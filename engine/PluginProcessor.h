@@ -44,8 +44,20 @@ public:
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
                                               int midiNoteNumber) const override;
 
+    /** Mono mode: every voice stays prepared, but only the first one plays; each new note takes it over
+        (the note before it is cut, and the voice's glide carries on from its pitch). Switching mono on
+        silences the other voices at once. Audio thread, or while nothing renders; allocates nothing. */
+    void setMonophonic (bool shouldBeMono) noexcept;
+    bool isMonophonic() const noexcept { return monophonic; }
+    /** Voices that can sound at the same time: the first one in mono mode, else all of them. */
+    int getNumPlayableVoices() const noexcept { return monophonic ? juce::jmin (1, voices.size()) : voices.size(); }
+
+    juce::SynthesiserVoice* findFreeVoice (juce::SynthesiserSound* soundToPlay, int midiChannel, int midiNoteNumber,
+                                           bool stealIfNoneAvailable) const override;
+
 private:
     bool sustainLatched = false; // audio thread only
+    bool monophonic = false;     // audio thread only (or while nothing renders)
 };
 
 /** Piecewise-linear smoother driven per block (a ramp of a fixed number of steps). */
@@ -136,10 +148,10 @@ public:
     void addRandomizeFilter (juce::String id, bool add);
 
     //==============================================================================
-    /** Rebuilds the voices: one when "syhthMono" is on, else six; each is prepared before it can render. */
-    void rebuildVoices (bool mono, double sampleRate, int samplesPerBlock);
-    /** Voice rebuild for the mono button, with the rate and block size of the last preparation. */
-    void rebuildVoicesForMonoSwitch (bool mono);
+    /** Rebuilds the six voices, each prepared before it can render, and sets the synthesiser's mono mode
+        from "syhthMono". The voices stay for every later mono switch: the audio callback follows the
+        parameter at the start of each block, so no switch ever rebuilds, allocates or locks. */
+    void rebuildVoices (double sampleRate, int samplesPerBlock);
 
     /** Writes the four colour attributes of "lastSizeEffectWindow" from the editor's colour settings. */
     void setAllEColorValue (juce::Colour mainColour, float overlayLevel);
@@ -268,7 +280,7 @@ public:
     /** Published meter values for the editor. */
     std::array<std::atomic<float>, 2> meterLevelsDb{};
 
-    /** Sample rate and block size of the last preparation (the mono button's rebuild uses them). */
+    /** Sample rate and block size of the last preparation. */
     double preparedSampleRate = 44100.0;
     int preparedBlockSize = 512;
 

@@ -378,6 +378,23 @@ std::vector<QuvexSynthProgram> readBankPrograms (const juce::File& bankFile)
                            bankFile.getFileNameWithoutExtension());
 }
 
+bool isMissingOrEmptyPlaceholder (const juce::File& file)
+{
+    if (file == juce::File())
+        return false;
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    // lstat: a symbolic link, even one to an empty file or a dangling one, is the user's and is kept.
+    struct stat info
+    {
+    };
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISREG (info.st_mode) && info.st_size == 0;
+#else
+    return !file.exists() || (file.existsAsFile() && file.getSize() == 0);
+#endif
+}
+
 bool isBankFile (const juce::File& file)
 {
     if (file.getFileName() == bankExtension || !isRegularFile (file))

@@ -76,6 +76,10 @@ std::vector<QuvexSynthProgram> parseBankText (const juce::String& text, const ju
     give no programs (JUCE's strings assume valid UTF-8 and would read past their end). */
 std::vector<QuvexSynthProgram> parseBankBytes (const char* data, size_t size, const juce::String& bankBaseName);
 
+/** True when nothing exists at `file`, or only a regular file of zero bytes (the placeholder that loading a
+    missing bank leaves): the only cases in which a bank may be written there without losing anything. */
+bool isMissingOrEmptyPlaceholder (const juce::File& file);
+
 /** True when the file is listed as a bank: its second line mentions the root key, or its base name is
     the legacy bank name. Only probes the first two lines. */
 bool isBankFile (const juce::File& file);

@@ -268,7 +268,12 @@ void QuvexSynthAudioProcessor::loadStartupBank()
         juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFileName() == "juce_lv2_helper";
     if (!describingLv2Bundle)
     {
-        setAndGetPresetJson (currentBank);
+        // First start (or a bundle installed by copying files): the factory bank is written here, so the
+        // user finds the factory programs without running the installer.
+        programs.clear();
+        resourceJsonFile = bank_files::bankFileFor (currentBank);
+        if (!installFactoryBank())
+            setAndGetPresetJson (currentBank);
         return;
     }
     programs.clear();
@@ -281,16 +286,19 @@ void QuvexSynthAudioProcessor::loadStartupBank()
 bool QuvexSynthAudioProcessor::installFactoryBank()
 {
     const auto factoryFile = bank_files::bankFileFor ("Factory");
-    // A zero-byte file is the placeholder that loading a missing bank leaves; anything else is kept.
-    if (factoryFile.existsAsFile() && factoryFile.getSize() > 0)
+    // A zero-byte file is the placeholder that loading a missing bank used to leave; anything else (a
+    // bank, an edited bank, a file that is not a bank at all) is kept as it is.
+    if (!bank_files::isMissingOrEmptyPlaceholder (factoryFile))
         return false;
     ProgramList factoryPrograms;
     for (int row = 0; row < numFactoryPresets; ++row)
         factoryPrograms.push_back (std::make_unique<QuvexSynthProgram> (makeFactoryProgram (row, row + 1)));
     if (!bank_files::writeTextWithZeroByte (factoryFile, bank_files::bankDocumentText (factoryPrograms, factoryFile)))
         return false;
+    // The current bank is the one just written: its programs are these (reading the file back would give
+    // the same values, as every value is written as the double of its float).
     if (resourceJsonFile == factoryFile)
-        readPresetToFileJSON();
+        programs = std::move (factoryPrograms);
     return true;
 }
 

@@ -73,7 +73,7 @@ TEST (Concurrency, EditsOnTheMessageThreadWhileAudioRenders)
             processor.setStateInformation (state.getData(), (int) state.getSize());
         }
         if (i % 50 == 0)
-            processor.rebuildVoicesForMonoSwitch (i % 100 == 0);
+            processor.valueTreeState.getParameter ("syhthMono")->setValueNotifyingHost (i % 100 == 0 ? 1.0f : 0.0f);
         if (i % 7 == 0)
         {
             processor.keyboardState.noteOn (1, 60 + i % 12, 0.8f);

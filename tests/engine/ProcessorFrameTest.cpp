@@ -62,17 +62,20 @@ TEST (ProcessorFrame, AcceptsMonoAndStereoOutputOnly)
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
 }
 
-TEST (ProcessorFrame, PreparationBuildsSixVoicesOrOneInMonoMode)
+TEST (ProcessorFrame, PreparationBuildsSixVoicesOfWhichOnePlaysInMonoMode)
 {
     QuvexSynthAudioProcessor processor;
     EXPECT_EQ (processor.synth.getNumVoices(), 0);
     processor.prepareToPlay (sampleRate, blockSize);
     EXPECT_EQ (processor.synth.getNumVoices(), 6);
+    EXPECT_EQ (processor.synth.getNumPlayableVoices(), 6);
     setParameter (processor, "syhthMono", 1.0f);
     processor.prepareToPlay (sampleRate, blockSize);
-    EXPECT_EQ (processor.synth.getNumVoices(), 1);
-    processor.rebuildVoicesForMonoSwitch (false);
-    EXPECT_EQ (processor.synth.getNumVoices(), 6);
+    EXPECT_EQ (processor.synth.getNumVoices(), 6); // all prepared, so a later switch needs no rebuild
+    EXPECT_EQ (processor.synth.getNumPlayableVoices(), 1);
+    setParameter (processor, "syhthMono", 0.0f);
+    render (processor, {}, blockSize, blockSize);
+    EXPECT_EQ (processor.synth.getNumPlayableVoices(), 6);
 }
 
 TEST_F (FrameFixture, FirstBlockFadesInTheDefaultRouteThenPassesAtItsLevel)

@@ -115,7 +115,7 @@ TEST (SynthVoice, AtMostSixVoicesAndOneInMono)
         for (int i = 0; i < 8; ++i)
             events.push_back (on (0.01 * i, 60 + i));
         const auto out = render (*processor, events, seconds (0.5), blockSize);
-        EXPECT_EQ (processor->synth.getNumVoices(), mono ? 1 : 6);
+        EXPECT_EQ (processor->synth.getNumPlayableVoices(), mono ? 1 : 6);
         EXPECT_EQ (activeVoices (*processor), mono ? 1 : 6);
         if (mono)
         {

@@ -149,6 +149,7 @@ TEST_F (BankFileTest, FileIsJsonTextThenOneZeroByteWithKeysInOrder)
 TEST_F (BankFileTest, ReaderStopsAtTheZeroByteAndHonoursTheLegacyBankName)
 {
     auto processor = makeProcessor();
+    processor->programs.clear(); // one program of our own, whatever the factory bank holds
     processor->addFactoryProgram (0);
     const auto document = bank_files::bankDocumentText (processor->programs, bank ("Stale"));
     writeBytes (bank ("Stale"), document + juce::String::charToString (0) + "garbage left by a longer version ]]]");
@@ -176,7 +177,8 @@ TEST_F (BankFileTest, ReaderStopsAtTheZeroByteAndHonoursTheLegacyBankName)
 
 TEST_F (BankFileTest, BanksAreRecognisedByTheirSecondLine)
 {
-    auto processor = makeProcessor(); // leaves the empty "Factory.json" placeholder
+    auto processor = makeProcessor(); // installs "Factory.json" with the factory programs
+    processor->programs.clear();
     processor->addFactoryProgram (0);
     const auto document = bank_files::bankDocumentText (processor->programs, bank ("Listed"));
     writeBytes (bank ("Listed"), document);
@@ -184,11 +186,11 @@ TEST_F (BankFileTest, BanksAreRecognisedByTheirSecondLine)
     writeBytes (bank ("QuvexSynthPresetsV3"), "{\"Presets\": []}");
     writeBytes (banks.getChildFile (".json"), document);
     writeBytes (banks.getChildFile ("notes.txt"), document);
-    ASSERT_EQ (bank ("Factory").getSize(), 0);
+    writeBytes (bank ("Empty"), ""); // the zero-byte placeholder that loading a missing bank leaves
 
     auto names = bank_files::listBankNames();
     names.sort (false);
-    EXPECT_EQ (names, juce::StringArray ({"Listed", "QuvexSynthPresetsV3"}));
+    EXPECT_EQ (names, juce::StringArray ({"Factory", "Listed", "QuvexSynthPresetsV3"}));
 }
 
 namespace
@@ -443,9 +445,14 @@ TEST_F (BankFileTest, DeletingRemovesOnlyThatBanksFile)
 TEST_F (BankFileTest, FactoryBankIsInstalledOnlyWhenMissingOrEmpty)
 {
     auto processor = makeProcessor();
-    ASSERT_EQ (bank ("Factory").getSize(), 0); // the placeholder of the first load
+    ASSERT_GT (bank ("Factory").getSize(), 0); // installed by the first start
+    EXPECT_FALSE (processor->installFactoryBank());
+
+    writeBytes (bank ("Factory"), ""); // the placeholder that earlier versions left at their first start
+    processor->setAndGetPresetJson ("Factory");
+    ASSERT_TRUE (processor->programs.empty());
     ASSERT_TRUE (processor->installFactoryBank());
-    EXPECT_EQ (processor->programs.size(), 49u); // "Factory" is current, so it is reloaded
+    EXPECT_EQ (processor->programs.size(), 49u); // "Factory" is current, so it holds the new programs
     EXPECT_FALSE (processor->installFactoryBank());
 
     processor->programs.resize (2);

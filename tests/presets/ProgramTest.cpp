@@ -104,6 +104,7 @@ TEST_F (ProgramTest, ApplyWritesEveryParameterThenRequestsRebuildAndBroadcasts)
     auto processor = makeProcessor();
     auto t = makeDistinctProgram();
     ASSERT_EQ (t.expected.size(), (size_t) totalParameterCount);
+    processor->programs.clear(); // the test's program becomes number 1
     processor->programs.push_back (std::make_unique<QuvexSynthProgram> (t.program));
 
     BroadcastCounter listener;
@@ -145,7 +146,8 @@ TEST_F (ProgramTest, ApplyWritesEveryParameterThenRequestsRebuildAndBroadcasts)
 TEST_F (ProgramTest, HostProgramInterfaceKeepsInitAndIgnoresNumbersOutsideTheList)
 {
     auto processor = makeProcessor();
-    ASSERT_TRUE (processor->programs.empty()); // first use: the factory bank file is only a placeholder
+    processor->setAndGetPresetJson ("Empty"); // a new bank: no programs yet
+    ASSERT_TRUE (processor->programs.empty());
     EXPECT_EQ (processor->getNumPrograms(), 1);
     EXPECT_EQ (processor->getProgramName (0), "Init");
 
@@ -231,6 +233,8 @@ TEST_F (ProgramTest, FactoryTableHoldsTheDocumentedRows)
 TEST_F (ProgramTest, FactoryResetBuildsChainedProgramsAndWritesOnlyTheFactoryBank)
 {
     auto processor = makeProcessor();
+    processor->programs.resize (2); // a user's shortened factory bank, which the reset must overwrite
+    ASSERT_TRUE (processor->writePresetToFileJSON());
     ASSERT_EQ (processor->createBank ("Other"), QuvexSynthAudioProcessor::BankCreation::created);
     const auto otherBefore = banks.getChildFile ("Other.json").loadFileAsString();
 
@@ -350,6 +354,7 @@ TEST_F (ProgramTest, RandomiserKeepsMarkedKnobsAndLeavesTheNetworkAlone)
 TEST_F (ProgramTest, ExportTextLaysOutOneBraceGroupPerProgram)
 {
     auto processor = makeProcessor();
+    processor->programs.clear();
     EXPECT_EQ (
         buildPresetExportText (processor->programs),
         "#pragma once\n#define NUM_OF_DEFAULT_PRESET 0\n \nstd::vector<float>param[NUM_OF_DEFAULT_PRESET] = {\n}; \n");
