@@ -130,10 +130,30 @@ void QuvexSynthesiser::setMonophonic (bool shouldBeMono) noexcept
     monophonic = shouldBeMono;
     if (!monophonic)
         return;
-    // One sounding voice from this block on: the others stop without a tail, as if they were removed.
-    for (int i = 1; i < voices.size(); ++i)
-        if (auto* voice = voices.getUnchecked (i); voice->isVoiceActive())
+
+    // One sounding voice from this block on: the latest note keeps playing, the others stop without a tail
+    // (as if their voices were removed).
+    if (!juce::isPositiveAndBelow (monoVoiceIndex, voices.size()))
+        monoVoiceIndex = 0;
+    for (int i = 0; i < voices.size(); ++i)
+    {
+        auto* voice = voices.getUnchecked (i);
+        auto* kept = voices.getUnchecked (monoVoiceIndex);
+        if (voice->isVoiceActive() && (!kept->isVoiceActive() || kept->wasStartedBefore (*voice)))
+            monoVoiceIndex = i;
+    }
+    for (int i = 0; i < voices.size(); ++i)
+        if (auto* voice = voices.getUnchecked (i); i != monoVoiceIndex && voice->isVoiceActive())
             voice->stopNote (0.0f, false);
+    if (auto* voice = dynamic_cast<SynthVoice*> (voices[monoVoiceIndex]))
+        voice->restartGlide();
+}
+
+void QuvexSynthesiser::resetVoiceMode (bool mono) noexcept
+{
+    monoVoiceIndex = 0;
+    monophonic = false;
+    setMonophonic (mono);
 }
 
 juce::SynthesiserVoice* QuvexSynthesiser::findFreeVoice (juce::SynthesiserSound* soundToPlay, int midiChannel,
@@ -141,8 +161,8 @@ juce::SynthesiserVoice* QuvexSynthesiser::findFreeVoice (juce::SynthesiserSound*
 {
     if (!monophonic)
         return juce::Synthesiser::findFreeVoice (soundToPlay, midiChannel, midiNoteNumber, stealIfNoneAvailable);
-    // Mono: the first voice takes every note, stealing it from the note before when it is still sounding.
-    auto* voice = voices.getFirst();
+    // Mono: one voice takes every note, stealing it from the note before when that is still sounding.
+    auto* voice = getMonoVoice();
     if (voice == nullptr || !voice->canPlaySound (soundToPlay))
         return nullptr;
     if (voice->isVoiceActive() && !stealIfNoneAvailable)
@@ -287,7 +307,7 @@ void QuvexSynthAudioProcessor::rebuildVoices (double sampleRate, int samplesPerB
     synth.clearVoices();
     for (int i = 0; i < numPolyVoices; ++i)
         synth.addVoice (fresh.removeAndReturn (0));
-    synth.setMonophonic (PluginParameters::read (synthParameters.monoParam) == 1.0f);
+    synth.resetVoiceMode (PluginParameters::read (synthParameters.monoParam) == 1.0f);
 }
 
 void QuvexSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)

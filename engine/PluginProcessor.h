@@ -44,13 +44,22 @@ public:
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
                                               int midiNoteNumber) const override;
 
-    /** Mono mode: every voice stays prepared, but only the first one plays; each new note takes it over
-        (the note before it is cut, and the voice's glide carries on from its pitch). Switching mono on
-        silences the other voices at once. Audio thread, or while nothing renders; allocates nothing. */
+    /** Mono mode: every voice stays prepared, but one of them plays every note, each new note taking it
+        over from the one before (whose glide it continues). Switching mono on keeps the most recently
+        started note and silences the others at once. Audio thread, or while nothing renders; allocates
+        nothing. */
     void setMonophonic (bool shouldBeMono) noexcept;
+    /** After the voice list was rebuilt: the mode, with the first voice as the mono voice. */
+    void resetVoiceMode (bool mono) noexcept;
     bool isMonophonic() const noexcept { return monophonic; }
-    /** Voices that can sound at the same time: the first one in mono mode, else all of them. */
+    /** Voices that can sound at the same time: one in mono mode, else all of them. */
     int getNumPlayableVoices() const noexcept { return monophonic ? juce::jmin (1, voices.size()) : voices.size(); }
+    /** The voice that plays in mono mode (the first one after the voice list changed), or nullptr without
+        voices. */
+    juce::SynthesiserVoice* getMonoVoice() const noexcept
+    {
+        return voices[juce::isPositiveAndBelow (monoVoiceIndex, voices.size()) ? monoVoiceIndex : 0];
+    }
 
     juce::SynthesiserVoice* findFreeVoice (juce::SynthesiserSound* soundToPlay, int midiChannel, int midiNoteNumber,
                                            bool stealIfNoneAvailable) const override;
@@ -58,6 +67,7 @@ public:
 private:
     bool sustainLatched = false; // audio thread only
     bool monophonic = false;     // audio thread only (or while nothing renders)
+    int monoVoiceIndex = 0;      // index into voices of the mono voice
 };
 
 /** Piecewise-linear smoother driven per block (a ramp of a fixed number of steps). */
@@ -108,6 +118,10 @@ public:
     /** The stored selection: "PresetIndex" of the state child "lastSizeEffectWindow" (0 if absent). */
     template <BankPreset which>
     int getBankAndPresetValue();
+    /** Stores the preset list row (program number - 1) that the editor shows, with the host state. */
+    void storePresetIndex (int row);
+    /** Stores the bank that a restored host state loads ("BankString"). */
+    void storeBankString (const juce::String& bankName);
     /** Builds factory program `row` (0-48) from the compiled-in table and appends it to `programs`. */
     void addFactoryProgram (int row);
     /** A program holding the current parameter values (what "Save Preset" stores). */
@@ -132,7 +146,8 @@ public:
     /** Deletes the bank's own file; a deleted current bank leaves no bank current. */
     bool deleteBank (const juce::String& bankName);
     /** Rebuilds the 49 factory programs into `programs` and writes them to "Factory.json" (the factory
-        reset). With a confirmation callback that answers false nothing happens. True when it ran. */
+        reset). With a confirmation callback that answers false nothing happens. True when it ran and the
+        file was written. */
     bool resetToFactoryPresets (const std::function<bool()>& confirm = nullptr);
     /** Writes "Factory.json" with the factory programs when it is missing or empty. True when written. */
     bool installFactoryBank();

@@ -70,6 +70,14 @@ public:
     double getBentFrequency() const noexcept { return bentFrequency; }
     /** Current value of the mono glide in Hz. */
     float getGlideFrequency() const noexcept { return glide.current; }
+    /** Starts the mono glide afresh, as for a newly prepared voice, when the synthesiser enters mono mode: a
+        sounding voice holds its note's pitch (no slide from an old glide), a silent one starts its next note
+        at that note's pitch. */
+    void restartGlide() noexcept
+    {
+        glide.jumpTo ((float) bentFrequency);
+        glideStarted = isVoiceActive();
+    }
     int getGlideSteps() const noexcept { return glideSteps; }
 
 private:

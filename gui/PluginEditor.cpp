@@ -108,7 +108,7 @@ QuvexSynthAudioProcessorEditor::QuvexSynthAudioProcessorEditor (QuvexSynthAudioP
     title.setColour (juce::Label::textColourId, juce::Colour (0xff00ffff));
     title.setInterceptsMouseClicks (false, false);
 
-    controlPanel = std::make_unique<juce::Component> ("controlPanel");
+    controlPanel = std::make_unique<ControlPanel> (processor);
     addAndMakeVisible (*controlPanel);
 
     // Size as last stored, kept to the 1150:600 shape and its limits.

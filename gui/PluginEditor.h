@@ -4,6 +4,7 @@
 #include "gui/EditorGlobals.h"
 #include "gui/KnobLookAndFeel.h"
 #include "gui/SlidersGroup.h"
+#include "gui/strips/ControlPanel.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -69,7 +70,7 @@ public:
     juce::Component oscilloscope;
     juce::Component levelMeter;
     std::unique_ptr<juce::Component> spectrumAnalyser;
-    std::unique_ptr<juce::Component> controlPanel;
+    std::unique_ptr<ControlPanel> controlPanel;
     juce::Component controlPanel2;
     juce::MidiKeyboardComponent keyboard;
     juce::Label title;

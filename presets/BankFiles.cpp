@@ -214,6 +214,19 @@ NameProblem checkBankName (const juce::String& bankName)
     return NameProblem::none;
 }
 
+NameProblem checkPresetName (const juce::String& presetName)
+{
+    const auto* raw = presetName.toRawUTF8();
+    if (!quvex::isWellFormedUtf8 (raw, std::strlen (raw)))
+        return NameProblem::invalidEncoding;
+    if (presetName.length() > maxNameCharacters || presetName.getNumBytesAsUTF8() > maxNameBytes)
+        return NameProblem::tooLong;
+    for (auto p = presetName.getCharPointer(); !p.isEmpty(); ++p)
+        if (isControlCharacter (*p))
+            return NameProblem::controlCharacter;
+    return NameProblem::none;
+}
+
 juce::File getBankFolder()
 {
     juce::File folder;

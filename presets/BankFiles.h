@@ -47,6 +47,11 @@ inline bool isSafeBankName (const juce::String& bankName)
     return checkBankName (bankName) == NameProblem::none;
 }
 
+/** Preset names live inside the bank document and are never file names: an empty name is kept as typed,
+    and only what a list cannot show on one line (control characters) or what is longer than a bank name
+    may be is refused. */
+NameProblem checkPresetName (const juce::String& presetName);
+
 /** The bank folder: $QUVEX_BANK_DIR, else $XDG_DATA_HOME/QuvexSynth/Banks, else
     ~/.local/share/QuvexSynth/Banks (other systems: the user application-data folder). Created when missing. */
 juce::File getBankFolder();

@@ -111,6 +111,17 @@ int QuvexSynthAudioProcessor::getBankAndPresetValue<BankPreset::preset>()
     return (int) effectWindow.getProperty ("PresetIndex", 0);
 }
 
+void QuvexSynthAudioProcessor::storePresetIndex (int row)
+{
+    valueTreeState.state.getOrCreateChildWithName (effectWindowTag, nullptr).setProperty ("PresetIndex", row, nullptr);
+}
+
+void QuvexSynthAudioProcessor::storeBankString (const juce::String& bankName)
+{
+    valueTreeState.state.getOrCreateChildWithName (effectWindowTag, nullptr)
+        .setProperty ("BankString", bankName, nullptr);
+}
+
 void QuvexSynthAudioProcessor::setCurrentProgram (int index)
 {
     // Writing every parameter, the preview note and the change message belong to the message thread: a
@@ -135,6 +146,9 @@ void QuvexSynthAudioProcessor::setCurrentProgram (int index)
         return;
 
     currentProgram = index;
+    // The editor's preset selector shows the stored row: kept with every program change, so that it also
+    // shows a program that the host chose while the editor was closed.
+    storePresetIndex (index - 1);
     applyProgram (*programs[(size_t) index - 1]);
     // The routing is taken up by the next block only after every switch has been written.
     matrixChanged.store (true, std::memory_order_release);
@@ -252,8 +266,7 @@ bool QuvexSynthAudioProcessor::resetToFactoryPresets (const std::function<bool()
     programCounter = 0;
     for (int row = 0; row < numFactoryPresets; ++row)
         addFactoryProgram (row);
-    writePresetToFileJSON();
-    return true;
+    return writePresetToFileJSON();
 }
 
 void QuvexSynthAudioProcessor::loadStartupBank()

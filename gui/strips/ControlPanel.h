@@ -1,0 +1,88 @@
+#pragma once
+
+// The preset strip of the main window: the mono switch, the preset selector, "Save Preset", "Delete Preset",
+// "Factory Presets", "Randomize" (Shift clears every knob's randomiser mark) and the bank button, which
+// opens the bank browser in a dialog window.
+
+#include "engine/ParametersData.h"
+#include "engine/PluginProcessor.h"
+#include "gui/KnobLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+/** The preset strip. Program and bank changes go through the processor's program and bank calls; every
+    question to the user is an asynchronous dialog (no nested modal loop runs inside a plug-in). */
+class ControlPanel : public juce::Component, private juce::ChangeListener, private juce::Timer
+{
+public:
+    explicit ControlPanel (QuvexSynthAudioProcessor& owner);
+    /** The editor's construction form; only the processor is used. */
+    ControlPanel (QuvexSynthAudioProcessor& owner, std::vector<ParametersData>& rows, juce::String& name);
+    ~ControlPanel() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Shows "Bank (name)" on the bank button. */
+    void setBankButtonText (juce::String bank);
+    /** The factory reset, after the user confirmed it: rebuilds and writes the factory bank. */
+    void factoryConfirmed();
+    /** Asks whether the current preset is to be deleted, then deletes it. */
+    void deletePresetMenu();
+    /** Opens the "Add Preset" dialog, which saves the current sound as a new preset of the bank. */
+    void savePresetMenu();
+    /** Asks whether the factory presets are to be restored, then runs factoryConfirmed(). */
+    void factoryPresetMenu();
+    /** "Randomize": randomises the synth parameters, or with Shift clears every randomiser mark. */
+    void randomizeClicked (bool shiftDown);
+    /** Opens the bank browser (or brings the open one to the front). */
+    void openBankBrowser();
+
+    /** Refills the preset selector with the programs of the current bank and selects the stored one. */
+    void refillPresetSelector();
+    /** Brings the selector and the bank button in line with the processor (program list, current bank,
+        stored selection); changes nothing when they already show it. */
+    void showProcessorSelection();
+
+    /** The dialog this strip has open (a name prompt, a question or a message), or nullptr. */
+    juce::AlertWindow* getOpenDialog() const noexcept;
+    /** The bank browser's window while it is open, or nullptr. */
+    juce::DialogWindow* getBrowserWindow() const noexcept { return browserWindow.getComponent(); }
+
+    // Members in the order of the strip's description; the look-and-feel comes first so that it outlives
+    // the selector that uses it.
+    MyLookAndFeel selectorLook;
+    juce::ComboBox presetSelector;
+    QuvexSynthAudioProcessor& processor;
+    juce::TextButton monoButton{"Monophonic"};
+    juce::Label caption{{}, "PRESETS:"};
+    juce::TextButton randomizeButton{"Randomize"};
+    juce::TextButton saveButton{"Save Preset"};
+    juce::TextButton deleteButton{"Delete Preset"};
+    juce::TextButton factoryButton{"Factory Presets"};
+    juce::TextButton bankButton;
+    /** The "Add Preset" dialog while it is open (it deletes itself when dismissed). */
+    juce::Component::SafePointer<juce::AlertWindow> nameDialog;
+
+private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void timerCallback() override;
+
+    void presetSelected();
+    void presetNameEntered (int result, const juce::String& name);
+    void deleteCurrentPreset();
+    /** Writes the program list to the current bank's file; tells the user when that is impossible. */
+    void writeBankOrReport (const juce::String& what);
+    void clearRandomizeMarks();
+    void showMessage (const juce::String& title, const juce::String& message);
+
+    juce::TooltipWindow tooltipWindow{this, 100};
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> monoAttachment;
+    juce::Component::SafePointer<juce::AlertWindow> questionDialog; // confirmation or message
+    juce::Component::SafePointer<juce::DialogWindow> browserWindow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlPanel)
+};
