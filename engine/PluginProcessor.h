@@ -120,6 +120,8 @@ public:
     int getBankAndPresetValue();
     /** Stores the preset list row (program number - 1) that the editor shows, with the host state. */
     void storePresetIndex (int row);
+    /** True once a preset list row has been stored (none is before the first program is applied). */
+    bool hasStoredPresetIndex() const;
     /** Stores the bank that a restored host state loads ("BankString"). */
     void storeBankString (const juce::String& bankName);
     /** Builds factory program `row` (0-48) from the compiled-in table and appends it to `programs`. */

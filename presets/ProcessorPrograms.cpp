@@ -116,6 +116,11 @@ void QuvexSynthAudioProcessor::storePresetIndex (int row)
     valueTreeState.state.getOrCreateChildWithName (effectWindowTag, nullptr).setProperty ("PresetIndex", row, nullptr);
 }
 
+bool QuvexSynthAudioProcessor::hasStoredPresetIndex() const
+{
+    return valueTreeState.state.getChildWithName (effectWindowTag).hasProperty ("PresetIndex");
+}
+
 void QuvexSynthAudioProcessor::storeBankString (const juce::String& bankName)
 {
     valueTreeState.state.getOrCreateChildWithName (effectWindowTag, nullptr)

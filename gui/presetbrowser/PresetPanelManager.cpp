@@ -122,13 +122,16 @@ PresetPanelManager::PresetPanelManager (QuvexSynthAudioProcessor& owner, Control
     }
 
     presetsModel->names = processor.getProgramsNameString();
-    if (!presetsModel->names.isEmpty())
+    if (!presetsModel->names.isEmpty() && processor.hasStoredPresetIndex())
         presetsModel->selectedIndex = processor.getBankAndPresetValue<BankPreset::preset>();
 
     bankList.setModel (bankModel.get());
     presetList.setModel (presetsModel.get());
     for (auto* list : {&bankList, &presetList})
+    {
         list->setColour (juce::ListBox::backgroundColourId, juce::Colours::black);
+        list->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colours::grey);
+    }
     styleButton (newBankButton);
     styleButton (deleteBankButton);
     styleCaption (bankLabel);

@@ -52,6 +52,25 @@ void forEachComponentBelow (juce::Component& root, const std::function<void (juc
 } // namespace
 
 //==============================================================================
+float ControlPanel::textHeightFor (int controlHeight) noexcept
+{
+    constexpr float smallest = 12.0f, largest = 15.0f; // px
+    constexpr float proportion = 0.55f;               // of the control's height
+    return juce::jlimit (smallest, largest, proportion * (float) controlHeight);
+}
+
+juce::Font ControlPanel::SelectorLook::getComboBoxFont (juce::ComboBox& box)
+{
+    return juce::Font (textHeightFor (box.getHeight()));
+}
+
+void ControlPanel::SelectorLook::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    MyLookAndFeel::positionComboBoxText (box, label);
+    label.setFont (getComboBoxFont (box));
+}
+
+//==============================================================================
 ControlPanel::ControlPanel (QuvexSynthAudioProcessor& owner) : processor (owner)
 {
     selectorLook.setColour (juce::PopupMenu::backgroundColourId, juce::Colours::black);
@@ -136,6 +155,7 @@ void ControlPanel::resized()
 
     int top = rowHeight;
     caption.setBounds (sideMargin, top, leftWidth, rowAt (1));
+    caption.setFont (juce::Font (textHeightFor (rowAt (1))));
     presetSelector.setBounds (half + sideMargin, top + rowPadding, rightWidth, innerOf (rowAt (1)));
 
     top += rowHeight;
@@ -167,9 +187,17 @@ void ControlPanel::refillPresetSelector()
     const auto names = processor.getProgramsNameString();
     for (int i = 0; i < names.size(); ++i)
         presetSelector.addItem (shownPresetName (names[i]), i + 1);
-    const int stored = processor.getBankAndPresetValue<BankPreset::preset>() + 1;
-    if (stored >= 1 && stored <= names.size())
+    if (const int stored = storedProgramNumber(); stored > 0)
         presetSelector.setSelectedId (stored, juce::dontSendNotification);
+}
+
+int ControlPanel::storedProgramNumber() const
+{
+    // Nothing is shown before a program has been applied: the sound is then not any program of the bank.
+    if (!processor.hasStoredPresetIndex())
+        return 0;
+    const int number = processor.getBankAndPresetValue<BankPreset::preset>() + 1;
+    return number >= 1 && number <= presetSelector.getNumItems() ? number : 0;
 }
 
 void ControlPanel::showProcessorSelection()
@@ -182,11 +210,9 @@ void ControlPanel::showProcessorSelection()
     {
         refillPresetSelector();
     }
-    else
+    else if (const int stored = storedProgramNumber(); stored > 0 && presetSelector.getSelectedId() != stored)
     {
-        const int stored = processor.getBankAndPresetValue<BankPreset::preset>() + 1;
-        if (stored >= 1 && stored <= names.size() && presetSelector.getSelectedId() != stored)
-            presetSelector.setSelectedId (stored, juce::dontSendNotification);
+        presetSelector.setSelectedId (stored, juce::dontSendNotification);
     }
     setBankButtonText (processor.currentBank);
 }

@@ -52,9 +52,20 @@ public:
     /** The bank browser's window while it is open, or nullptr. */
     juce::DialogWindow* getBrowserWindow() const noexcept { return browserWindow.getComponent(); }
 
+    /** The selector's look: the strip's needle look, with a text size that grows with the strip. */
+    class SelectorLook : public MyLookAndFeel
+    {
+    public:
+        juce::Font getComboBoxFont (juce::ComboBox& box) override;
+        void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
+    };
+
+    /** Text height for a control of this height: 12 px on the smallest strip, up to 15 px. */
+    static float textHeightFor (int controlHeight) noexcept;
+
     // Members in the order of the strip's description; the look-and-feel comes first so that it outlives
     // the selector that uses it.
-    MyLookAndFeel selectorLook;
+    SelectorLook selectorLook;
     juce::ComboBox presetSelector;
     QuvexSynthAudioProcessor& processor;
     juce::TextButton monoButton{"Monophonic"};
@@ -72,6 +83,8 @@ private:
     void timerCallback() override;
 
     void presetSelected();
+    /** The program number of the stored selection, or 0 when none is stored or it is past the list. */
+    int storedProgramNumber() const;
     void presetNameEntered (int result, const juce::String& name);
     void deleteCurrentPreset();
     /** Writes the program list to the current bank's file; tells the user when that is impossible. */

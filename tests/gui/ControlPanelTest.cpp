@@ -219,6 +219,12 @@ INSTANTIATE_TEST_SUITE_P (Cases, DeletePreset, ::testing::ValuesIn (deleteCases)
 //==============================================================================
 TEST_F (ControlPanelTest, SelectorShowsTheProgramTheHostChoseWithTheWindowOpenOrClosed)
 {
+    // Before any program is applied the sound is no program of the bank: none is shown.
+    openStrip();
+    EXPECT_EQ (strip->presetSelector.getNumItems(), 49);
+    EXPECT_EQ (strip->presetSelector.getSelectedId(), 0);
+    strip.reset();
+
     // Chosen while no window is open: the strip opens on it.
     processor->setCurrentProgram (9);
     openStrip();
