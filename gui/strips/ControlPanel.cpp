@@ -55,7 +55,7 @@ void forEachComponentBelow (juce::Component& root, const std::function<void (juc
 float ControlPanel::textHeightFor (int controlHeight) noexcept
 {
     constexpr float smallest = 12.0f, largest = 15.0f; // px
-    constexpr float proportion = 0.55f;               // of the control's height
+    constexpr float proportion = 0.55f;                // of the control's height
     return juce::jlimit (smallest, largest, proportion * (float) controlHeight);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -20,6 +21,7 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr double listenSeconds = 0.25; // window in which the sounding notes are measured
 constexpr double leakage = 0.05;       // a silent note's fundamental, relative to the sounding one's, in that window
+constexpr double releaseSeconds = 1.5; // the default release is 0.8 s
 
 double noteHz (int note)
 {
@@ -47,12 +49,16 @@ public:
             recorded.push_back (out.getSample (0, n));
     }
 
+    /** All notes off, then the release tails (in whole blocks: JUCE's LV2 client reallocates its audio
+        buffer in run() whenever a block is longer than the one before, which is not the plug-in's doing). */
     void releaseAll()
     {
         midi.clear();
         midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
         session.processBlock (blockSize, midi, stats);
-        stats.add (session.idle (1.5));
+        const int tailBlocks = (int) std::ceil (releaseSeconds * sampleRate / blockSize);
+        for (int b = 0; b < tailBlocks; ++b)
+            block();
     }
 
     /** Level of each note's fundamental over the next quarter second (the held notes go on sounding). */
@@ -134,10 +140,10 @@ TEST_P (MonoSwitchHostTest, FollowsAutomationAndRestoredStateWithinABlockWithout
 
     // States that differ from the present one only in the mono switch.
     mono->setValue (1.0f);
-    rig.get().idle (0.01);
+    rig.block();
     const auto monoState = rig.get().saveState();
     mono->setValue (0.0f);
-    rig.get().idle (0.01);
+    rig.block();
     const auto polyState = rig.get().saveState();
 
     const auto byAutomation = [mono] (bool on) { mono->setValue (on ? 1.0f : 0.0f); };
@@ -145,6 +151,8 @@ TEST_P (MonoSwitchHostTest, FollowsAutomationAndRestoredStateWithinABlockWithout
 
     playAcrossTheSwitch (rig, byAutomation, false); // warm-up
     rig.stats = {};
+    // QUVEX_HOST_TRAP_ALLOCATIONS=1 stops a debugger at the first allocation after the warm-up.
+    rig.get().trapAllocations (std::getenv ("QUVEX_HOST_TRAP_ALLOCATIONS") != nullptr);
     playAcrossTheSwitch (rig, byAutomation, true);
     playAcrossTheSwitch (rig, byState, true);
 
