@@ -307,7 +307,7 @@ void QuvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     currentBlockSize = numSamples;
     activeChannels = juce::jmin (buffer.getNumChannels(), 2);
 
-    if (matrixChanged.load (std::memory_order_acquire))
+    if (matrixChanged.load (std::memory_order_acquire) || switchesDifferFromEffectMatrix())
         rebuildEffectMatrix();
 
     keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
@@ -515,15 +515,34 @@ void QuvexSynthAudioProcessor::updateMeters (const juce::AudioBuffer<float>& buf
 }
 
 //==============================================================================
+bool QuvexSynthAudioProcessor::switchesDifferFromEffectMatrix() const noexcept
+{
+    // Runs every block, idle or not: 144 relaxed loads and compares, no calls. A switch changed by host
+    // automation or a generic parameter view is thereby heard from the next block on, and a network that
+    // already matches (including one with a cycle) is never rebuilt again.
+    for (size_t i = 0; i < (size_t) numEffectNodes; ++i)
+    {
+        const auto& handles = effectConn[i];
+        const int* row = effectMatrix[i].data();
+        for (size_t j = 0; j < (size_t) numEffectNodes; ++j)
+            if ((int) handles[j]->load (std::memory_order_relaxed) != row[j])
+                return true;
+    }
+    return false;
+}
+
 void QuvexSynthAudioProcessor::rebuildEffectMatrix()
 {
-    for (int i = 0; i < numEffectNodes; ++i)
-        for (int j = 0; j < numEffectNodes; ++j)
-            effectMatrix[(size_t) i][(size_t) j] = (int) PluginParameters::read (effectConn[(size_t) i][(size_t) j]);
+    // The request is taken before the switches are read: a push that overlaps this read raises it again
+    // after its last write, so the next block rebuilds from the latest switches and no edit is lost. The
+    // acquire pairs with the writer's release, making every switch written before the request visible.
+    matrixChanged.exchange (false, std::memory_order_acquire);
+    for (size_t i = 0; i < (size_t) numEffectNodes; ++i)
+        for (size_t j = 0; j < (size_t) numEffectNodes; ++j)
+            effectMatrix[i][j] = (int) PluginParameters::read (effectConn[i][j]);
     for (auto& count : effectCounts)
         count = EffectCount{};
     calculaeOnlineEffect (nodeIn);
-    matrixChanged.store (false, std::memory_order_release);
 }
 
 void QuvexSynthAudioProcessor::calculaeOnlineEffect (int node)
@@ -605,18 +624,28 @@ void QuvexSynthAudioProcessor::callEfectGraph (int node, juce::AudioBuffer<float
 
 void QuvexSynthAudioProcessor::seyEffectmatrixProcessor (std::vector<std::vector<int>>& matrix)
 {
-    if (matrixChanged.load (std::memory_order_acquire))
-        return;
+    const auto hasNodeRows = [] (const std::vector<int>& row) { return row.size() >= (size_t) numEffectNodes; };
+    if (matrix.size() < (size_t) numEffectNodes ||
+        !std::all_of (matrix.begin(), matrix.begin() + numEffectNodes, hasNodeRows))
+        return; // not a 12 x 12 matrix: nothing is written
+
+    // Every switch that changes is a complete edit for the host (automation, undo, a VST3 host's own copy
+    // of the value); switches that keep their value are not written, so a push records only what changed.
+    // The switches are always written, even while an earlier request is still pending: the audio thread
+    // rebuilds from whatever the switches hold when it takes the request.
     for (int r = 0; r < numEffectNodes; ++r)
     {
         for (int c = 0; c < numEffectNodes; ++c)
         {
-            if (auto* parameter = valueTreeState.getParameter (connectionSwitchId (r, c)))
-            {
-                const float value = parameter->convertTo0to1 ((float) matrix[(size_t) r][(size_t) c]);
-                parameter->setValue (value);
-                parameter->sendValueChangedMessageToListeners (value);
-            }
+            auto* parameter = valueTreeState.getParameter (connectionSwitchId (r, c));
+            if (parameter == nullptr)
+                continue;
+            const float value = parameter->convertTo0to1 ((float) matrix[(size_t) r][(size_t) c]);
+            if (parameter->getValue() == value)
+                continue;
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost (value);
+            parameter->endChangeGesture();
         }
     }
     matrixChanged.store (true, std::memory_order_release);

@@ -144,8 +144,9 @@ public:
     /** Writes the four colour attributes of "lastSizeEffectWindow" from the editor's colour settings. */
     void setAllEColorValue (juce::Colour mainColour, float overlayLevel);
 
-    /** Writes a complete 12x12 switch matrix into the "EFFECTCONN" parameters and requests a rebuild.
-        Ignored while a rebuild is pending. Message thread. */
+    /** Writes a complete 12x12 switch matrix into the "EFFECTCONN" parameters, each changed switch as a
+        complete host gesture, and requests a rebuild. Always applied, even while a rebuild is pending.
+        A matrix smaller than 12 x 12 writes nothing. Message thread. */
     void seyEffectmatrixProcessor (std::vector<std::vector<int>>& matrix);
 
     /** Counts the live inputs of every node reachable from node. Audio thread, during a rebuild. */
@@ -242,7 +243,9 @@ public:
     std::array<std::array<float, numEffectNodes>, numEffectNodes> connectionGains{};
     std::vector<juce::AudioBuffer<float>> effectBuffers;
     std::vector<EffectFunction> effectFunctions;
-    /** A rebuild of effectMatrix is pending: set on the message thread (release), cleared by the audio thread. */
+    /** A rebuild of effectMatrix is requested: raised on the message thread after the switches are written
+        (release), taken by the audio thread before it reads them (acquire), so a write that overlaps a
+        rebuild leaves it raised. Switches changed without a request are caught by the per-block comparison. */
     std::atomic<bool> matrixChanged{false};
     int currentBlockSize = 0;
     int activeChannels = 2;
@@ -276,6 +279,8 @@ private:
     void createEffectNetworkParameters();
     void prepareEffects (double sampleRate, int samplesPerBlock);
     void rebuildEffectMatrix();
+    /** True when any "EFFECTCONN" switch differs from the network in use (effectMatrix). Audio thread. */
+    bool switchesDifferFromEffectMatrix() const noexcept;
     void runEffectGraph (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int startSample, int numSamples);
     void applyPedalMode (juce::MidiBuffer& midi);
     void readHostTempo();
