@@ -41,7 +41,7 @@ int groupWidth (int n, float knobWidth, int knobGap)
 
 //==============================================================================
 QuvexSynthAudioProcessorEditor::QuvexSynthAudioProcessorEditor (QuvexSynthAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p),
+    : juce::AudioProcessorEditor (p), processor (p), controlPanel2 (p),
       keyboard (p.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard), lightsStrip (&p, this),
       link ("Donate", juce::URL ("https://quvexsynth.org"))
 {
@@ -313,6 +313,7 @@ void QuvexSynthAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadca
         mycolour = selector->getCurrentColour();
     mycolourdark = mycolour;
     repaint();
+    controlPanel2.repaintRoutingWindow();
     storeColourSettings (processor);
 }
 
@@ -332,6 +333,7 @@ void QuvexSynthAudioProcessorEditor::ColourPanel::setOverlayFrom (const juce::Mo
     const auto level = (juce::uint8) (x <= 0.0f ? 0 : x >= 1.0f ? 255 : juce::roundToInt (255.0f * x));
     myFromDrawBackgroundColour = juce::Colour (level, level, level).withAlpha (overlayAlpha);
     editor->repaint();
+    editor->controlPanel2.repaintRoutingWindow();
     storeColourSettings (*processor);
 }
 

@@ -4,6 +4,7 @@
 #include "gui/EditorGlobals.h"
 #include "gui/KnobLookAndFeel.h"
 #include "gui/SlidersGroup.h"
+#include "gui/strips/ControlPanel2.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -70,7 +71,7 @@ public:
     juce::Component levelMeter;
     std::unique_ptr<juce::Component> spectrumAnalyser;
     std::unique_ptr<juce::Component> controlPanel;
-    juce::Component controlPanel2;
+    ControlPanel2 controlPanel2;
     juce::MidiKeyboardComponent keyboard;
     juce::Label title;
     ColourPanel lightsStrip;
