@@ -200,6 +200,7 @@ CombFilterPanel::CombFilterPanel (QuvexSynthAudioProcessor& owner)
       syncFrequency (addKnob ("SyncFreq", "COMBFILTERLFOFREQSYNC", Randomised::no)),
       sync (addToggle ("Sync", "COMBFILTERSYNC"))
 {
+    delay.setTooltip ("Comb delay"); // the knob itself carries no label
 }
 
 void CombFilterPanel::layoutControls (const PanelGrid& grid)

@@ -86,11 +86,14 @@ private:
     /** Compares every routing parameter with its value when last seen; true when any changed. */
     bool routingValuesChanged();
 
+    static constexpr int tooltipDelayMs = 700;
+
     QuvexSynthAudioProcessor& processor;
     routing::ParameterDrag drag;
     juce::Point<int> lastPressOnScreen;
     std::vector<float> lastSeenValues;
     std::unique_ptr<juce::AlertWindow> messageBox;
+    juce::TooltipWindow tooltips{this, tooltipDelayMs};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectNetworkView)
 };

@@ -58,6 +58,8 @@ MainWindow::MainWindow (QuvexSynthAudioProcessor& owner, MyZelListener* listener
 
 MainWindow::~MainWindow()
 {
+    // A menu still open on the window would outlive it until its next check: close it with the window.
+    juce::PopupMenu::dismissAllActiveMenus();
     processor.programChangeBroadcaster.removeChangeListener (this);
     clearContentComponent();
     setLookAndFeel (nullptr);
