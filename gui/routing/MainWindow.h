@@ -32,6 +32,9 @@ public:
     void addWindowListener (MyZelListener* listener);
     void removeWindowListener (MyZelListener* listener);
 
+    /** True when target can be reached from `from` along connections whose switch is exactly 1. */
+    bool checkmatrixLoops (int from, int target) const { return view.checkmatrixLoops (from, target); }
+
     /** The content: network view with the effect panels. */
     EffectNetworkView& getView() noexcept { return view; }
 
