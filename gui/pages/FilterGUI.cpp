@@ -15,10 +15,9 @@ juce::String formatFilterValue (int row, double value)
     switch (row)
     {
         case filterCutoff:
-        {
-            auto text = std::to_string (value * cutoffRangeHz);
-            return juce::String (text.substr (0, text.find ('.'))) + "Hz";
-        }
+            // Whole hertz, rounded: the knob's single-precision value lies just below most round settings
+            // (0.45 is 0.44999999), which cutting off the decimals would show as 8999Hz.
+            return juce::String (juce::roundToInt (value * cutoffRangeHz)) + "Hz";
         case filterQ:
         {
             auto text = std::to_string (value);

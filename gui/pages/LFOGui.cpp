@@ -42,14 +42,16 @@ void LFOGui::paint (juce::Graphics& g)
 void LFOGui::resized()
 {
     constexpr float buttonRowHeight = 22.0f; // px at the base size, above the knob row
+    // px: below this the buttons' text has no room at the smallest window size.
+    constexpr int minimumButtonRowHeight = 20;
     constexpr int buttonTop = 4;
     const float r = globalResizeRatio;
     const int w = getWidth();
     const int h = getHeight();
 
-    const int knobRowHeight = juce::jmin (h, (int) ((float) h - buttonRowHeight * r));
-    const int top = h - knobRowHeight;
-    group.setBounds (0, top, w, knobRowHeight);
+    const int scaledTop = h - juce::jmin (h, (int) ((float) h - buttonRowHeight * r));
+    const int top = juce::jmin (h, juce::jmax (scaledTop, minimumButtonRowHeight));
+    group.setBounds (0, top, w, h - top);
 
     const int fifth = w / 5;
     const auto buttonWidth = (int) ((float) fifth * 1.25f);
