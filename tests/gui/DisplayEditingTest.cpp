@@ -114,6 +114,14 @@ TEST_F (DisplayEditing, RightDragNearTheDecayEndMovesSetTwoDecayByItsWholeRangeA
     EXPECT_DOUBLE_EQ (curve.decay, 1.0);
     EXPECT_NEAR (curve.sustain, (sustainBefore - 0.1) / 1.0, 1.0e-4);
     EXPECT_EQ (display.getSelectedSet(), -1); // released
+
+    // One undo step takes the whole drag back, as for a knob drag.
+    pumpMessages (300); // the parameter state records changes on its own timer
+    processor.undoManager.undo();
+    pumpMessages();
+    EXPECT_NEAR (valueOf (processor, "decayEnvAmp2"), 0.8f, 1.0e-5f);
+    EXPECT_NEAR (valueOf (processor, "sustainEnvAmp2"), sustainBefore, 1.0e-5f);
+    EXPECT_DOUBLE_EQ (curve.decay, (double) valueOf (processor, "decayEnvAmp2") / 2.0);
 }
 
 TEST_F (DisplayEditing, BothButtonsEditSetOneAndTheTargetComesFromTheNearestHandle)
