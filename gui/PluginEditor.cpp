@@ -52,8 +52,8 @@ QuvexSynthAudioProcessorEditor::QuvexSynthAudioProcessorEditor (QuvexSynthAudioP
     oscWaveDisplay.setName ("oscWaveDisplay");
     lfoWaveDisplay.setName ("lfoWaveDisplay");
     oscilloscope.setName ("oscilloscope");
-    for (auto* display :
-         {&ampEnvelopeDisplay, &filterEnvelopeDisplay, &filterResponseDisplay, &oscWaveDisplay, &lfoWaveDisplay})
+    for (juce::Component* display : std::initializer_list<juce::Component*>{
+             &ampEnvelopeDisplay, &filterEnvelopeDisplay, &filterResponseDisplay, &oscWaveDisplay, &lfoWaveDisplay})
         addAndMakeVisible (display);
     addAndMakeVisible (oscilloscope);
 
@@ -86,16 +86,17 @@ QuvexSynthAudioProcessorEditor::QuvexSynthAudioProcessorEditor (QuvexSynthAudioP
             std::make_unique<SliderGroup> (processor, envAmpParData[set], "ASDR Amp", &ampEnvelopeDisplay, set);
         filterEnvelopeGroups[(size_t) set] = std::make_unique<SliderGroup> (processor, envFilterParData[set],
                                                                             "ASDR Filter", &filterEnvelopeDisplay, set);
-        filterPages[(size_t) set] = std::make_unique<juce::Component> ("filterPage" + juce::String (set + 1));
+        filterPages[(size_t) set] = std::make_unique<FilterGUI> (processor, set, filterResponseDisplay);
         oscGroups[(size_t) set] =
             std::make_unique<SliderGroup> (processor, oscGenParData[set], "Osc", &oscWaveDisplay, set);
-        lfoPages[(size_t) set] = std::make_unique<juce::Component> ("lfoPages" + juce::String (set + 1));
+        lfoPages[(size_t) set] = std::make_unique<LFOTabbedComponent> (processor, set, &lfoWaveDisplay);
 
         addAndMakeVisible (*ampGroups[(size_t) set]);
         addAndMakeVisible (*filterEnvelopeGroups[(size_t) set]);
         addAndMakeVisible (*filterPages[(size_t) set]);
         addAndMakeVisible (*oscGroups[(size_t) set]);
         addAndMakeVisible (*lfoPages[(size_t) set]);
+        lfoPages[(size_t) set]->setCurrentTabIndex (0);
     }
 
     algorithmsGroup = std::make_unique<SliderGroup> (processor, AlgorithmParData, "Algorithms");
@@ -315,6 +316,8 @@ void QuvexSynthAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadca
     repaint();
     controlPanel2.repaintRoutingWindow();
     storeColourSettings (processor);
+    for (auto& pages : lfoPages)
+        pages->setTabColours (mycolour);
 }
 
 //==============================================================================

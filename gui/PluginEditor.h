@@ -4,6 +4,11 @@
 #include "gui/EditorGlobals.h"
 #include "gui/KnobLookAndFeel.h"
 #include "gui/SlidersGroup.h"
+#include "gui/displays/ADSRGui.h"
+#include "gui/displays/FilterFreqGui.h"
+#include "gui/displays/WaveFormGUI.h"
+#include "gui/pages/FilterGUI.h"
+#include "gui/pages/LFOTabbedComponent.h"
 #include "gui/strips/ControlPanel2.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -56,7 +61,9 @@ public:
     };
 
     // Displays of the display row (envelopes, filter response, waveforms), shared by both oscillator lines.
-    juce::Component ampEnvelopeDisplay, filterEnvelopeDisplay, filterResponseDisplay, oscWaveDisplay, lfoWaveDisplay;
+    ADSRGui ampEnvelopeDisplay, filterEnvelopeDisplay;
+    FilterFreqGui filterResponseDisplay;
+    WaveFormGUI oscWaveDisplay{display_geometry::waveTraceOscillator}, lfoWaveDisplay{display_geometry::waveTraceLfo};
 
     QuvexSynthAudioProcessor& processor;
     int knobGap = 0;         // px between knob columns
@@ -64,7 +71,8 @@ public:
 
     // Oscillator lines: index 0 = set 1, 1 = set 2.
     std::array<std::unique_ptr<SliderGroup>, 2> ampGroups, filterEnvelopeGroups, oscGroups;
-    std::array<std::unique_ptr<juce::Component>, 2> filterPages, lfoPages;
+    std::array<std::unique_ptr<FilterGUI>, 2> filterPages;
+    std::array<std::unique_ptr<LFOTabbedComponent>, 2> lfoPages;
 
     std::unique_ptr<SliderGroup> algorithmsGroup;
     juce::Component oscilloscope;
