@@ -4,6 +4,9 @@
 #include "gui/EditorGlobals.h"
 #include "gui/KnobLookAndFeel.h"
 #include "gui/SlidersGroup.h"
+#include "gui/analysers/SimpleVueMeter.h"
+#include "gui/analysers/SpectrumView.h"
+#include "gui/analysers/Visualiser.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -66,9 +69,9 @@ public:
     std::array<std::unique_ptr<juce::Component>, 2> filterPages, lfoPages;
 
     std::unique_ptr<SliderGroup> algorithmsGroup;
-    juce::Component oscilloscope;
-    juce::Component levelMeter;
-    std::unique_ptr<juce::Component> spectrumAnalyser;
+    VisualiserRect oscilloscope;
+    SimpleVueMeter levelMeter;
+    std::unique_ptr<SpectrumView> spectrumAnalyser;
     std::unique_ptr<juce::Component> controlPanel;
     juce::Component controlPanel2;
     juce::MidiKeyboardComponent keyboard;
