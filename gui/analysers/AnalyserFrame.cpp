@@ -7,8 +7,8 @@ namespace analysers
 namespace
 {
 constexpr juce::uint32 frameEdgeColour = 0x33000000; // black at alpha 0x33 at the bottom of the frame
-constexpr float outlineCorner = 2.0f;                 // px
-constexpr float outlineThickness = 1.0f;              // px
+constexpr float outlineCorner = 2.0f;                // px
+constexpr float outlineThickness = 1.0f;             // px
 } // namespace
 
 float fadeTowardsZero (float value, double step) noexcept
@@ -21,8 +21,8 @@ void fillDisplayFrame (juce::Graphics& g, int width, int height)
 {
     g.fillAll (juce::Colours::black);
     const auto centre = (float) (width / 2);
-    g.setGradientFill (juce::ColourGradient (myFromDrawBackgroundColour, centre, 0.0f,
-                                             juce::Colour (frameEdgeColour), centre, (float) height, true));
+    g.setGradientFill (juce::ColourGradient (myFromDrawBackgroundColour, centre, 0.0f, juce::Colour (frameEdgeColour),
+                                             centre, (float) height, true));
     g.fillAll();
 }
 

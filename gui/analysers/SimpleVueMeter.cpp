@@ -6,13 +6,13 @@ namespace meter
 {
 namespace
 {
-constexpr int topReserve = 5;      // px above a bar at +6 dB
-constexpr int frameInsetX = 2;     // px: the outline's left edge
-constexpr int frameInsetY = 4;     // px: the outline's top edge
-constexpr int baseGap = 4;         // px between the outline's bottom and the bars' base
-constexpr int barLeft = 9;         // px: left edge of channel 0's bar
-constexpr int barSideSpace = 12;   // px of the inner width not given to the bars
-constexpr float barGap = 2.0f;     // px between the two bars
+constexpr int topReserve = 5;    // px above a bar at +6 dB
+constexpr int frameInsetX = 2;   // px: the outline's left edge
+constexpr int frameInsetY = 4;   // px: the outline's top edge
+constexpr int baseGap = 4;       // px between the outline's bottom and the bars' base
+constexpr int barLeft = 9;       // px: left edge of channel 0's bar
+constexpr int barSideSpace = 12; // px of the inner width not given to the bars
+constexpr float barGap = 2.0f;   // px between the two bars
 } // namespace
 
 int barHeight (float levelDb, int height) noexcept

@@ -8,11 +8,11 @@ namespace spectrum
 {
 namespace
 {
-constexpr float columnExponent = 0.2f;  // the axis warp: smaller crowds the columns towards low bins
-constexpr int maxBin = fftSize / 2;     // Nyquist
-constexpr float levelRangeDb = 100.0f;  // dB from level 0 to level 1
-constexpr int sideMargin = 10;          // px left and right of the curve
-constexpr int baseMargin = 20;          // px below the curve's base line
+constexpr float columnExponent = 0.2f; // the axis warp: smaller crowds the columns towards low bins
+constexpr int maxBin = fftSize / 2;    // Nyquist
+constexpr float levelRangeDb = 100.0f; // dB from level 0 to level 1
+constexpr int sideMargin = 10;         // px left and right of the curve
+constexpr int baseMargin = 20;         // px below the curve's base line
 } // namespace
 
 int columnBin (int column) noexcept
@@ -109,8 +109,8 @@ void SpectrumView::paint (juce::Graphics& g)
     path.lineTo (spectrum::curvePoint (spectrum::numColumns - 1, 0.0f, w, h));
 
     g.setColour (juce::Colours::orange.withAlpha (curveAlpha));
-    g.strokePath (path, juce::PathStrokeType (curveThickness, juce::PathStrokeType::beveled,
-                                              juce::PathStrokeType::butt));
+    g.strokePath (path,
+                  juce::PathStrokeType (curveThickness, juce::PathStrokeType::beveled, juce::PathStrokeType::butt));
     juce::DropShadow (juce::Colours::yellow.withAlpha (shadowAlpha), 1, {}).drawForPath (g, path);
 
     analysers::drawPanelOutline (g, getLocalBounds());

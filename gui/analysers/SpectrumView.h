@@ -61,8 +61,7 @@ public:
 private:
     QuvexSynthAudioProcessor* processor;
     juce::dsp::FFT forwardFFT{spectrum::fftOrder};
-    juce::dsp::WindowingFunction<float> window{(size_t) spectrum::fftSize,
-                                               juce::dsp::WindowingFunction<float>::hann};
+    juce::dsp::WindowingFunction<float> window{(size_t) spectrum::fftSize, juce::dsp::WindowingFunction<float>::hann};
     std::array<float, spectrum::numColumns> curve{};    // 0..1, what paint draws
     std::array<float, spectrum::numColumns> peakHold{}; // 0..1, falls 0.01 per analysed block
     juce::Label caption;

@@ -13,8 +13,8 @@
 namespace scope
 {
 constexpr int numSamples = QuvexSynthAudioProcessor::scopeSize; // samples across the trace
-constexpr double clipFallPerFrame = 0.01;                        // overshoot units per timer tick
-constexpr float clipLightBaseAlpha = 0.3f;                       // alpha of the faintest lit frame
+constexpr double clipFallPerFrame = 0.01;                       // overshoot units per timer tick
+constexpr float clipLightBaseAlpha = 0.3f;                      // alpha of the faintest lit frame
 
 /** x of sample i of a trace of n samples across width (integer division). */
 int traceX (int sample, int numTraceSamples, int width) noexcept;

@@ -115,7 +115,7 @@ TEST (Concurrency, AnalyserViewsReadWhileAudioRenders)
     // clip amount, meter levels) is crossed many times in both directions.
     QuvexSynthAudioProcessor processor;
     constexpr int blockSize = 128;
-    setParameter (processor, "volumegen", 1.0f);
+    setParameter (processor, "volumegen", 2.0f); // the loudest master: the chord clips
     // In -> chorus -> delay -> Out, without the direct In -> Out connection.
     setParameter (processor, connectionSwitchId (nodeIn, nodeOut), 0.0f);
     setParameter (processor, connectionSwitchId (nodeIn, nodeChorus), 1.0f);
@@ -161,8 +161,8 @@ TEST (Concurrency, AnalyserViewsReadWhileAudioRenders)
         oscilloscope.visualiser.timerCallback();
         levelMeter.timerCallback();
         if (i % 20 == 0)
-            for (juce::Component* view : {(juce::Component*) &spectrumView, (juce::Component*) &oscilloscope,
-                                          (juce::Component*) &levelMeter})
+            for (juce::Component* view :
+                 {(juce::Component*) &spectrumView, (juce::Component*) &oscilloscope, (juce::Component*) &levelMeter})
                 view->createComponentSnapshot (view->getLocalBounds());
         for (int column = 1; column < spectrum::numColumns; ++column)
             sawSpectrum = sawSpectrum || spectrumView.getCurveValue (column) > 0.0f;

@@ -1,5 +1,5 @@
-#include "gui/analysers/AnalyserTestSupport.h"
 #include "gui/analysers/SimpleVueMeter.h"
+#include "gui/analysers/AnalyserTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "gui/analysers/AnalyserTestSupport.h"
 #include "gui/analysers/Visualiser.h"
+#include "gui/analysers/AnalyserTestSupport.h"
 
 #include <gtest/gtest.h>
 
