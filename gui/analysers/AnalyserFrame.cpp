@@ -26,6 +26,21 @@ void fillDisplayFrame (juce::Graphics& g, int width, int height)
     g.fillAll();
 }
 
+void DisplayFrameCache::draw (juce::Graphics& g, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    if (!image.isValid() || image.getWidth() != width || image.getHeight() != height ||
+        overlay != myFromDrawBackgroundColour)
+    {
+        image = juce::Image (juce::Image::RGB, width, height, false);
+        juce::Graphics frame (image);
+        fillDisplayFrame (frame, width, height);
+        overlay = myFromDrawBackgroundColour;
+    }
+    g.drawImageAt (image, 0, 0);
+}
+
 void drawPanelOutline (juce::Graphics& g, juce::Rectangle<int> bounds)
 {
     g.setColour (mycolour);

@@ -20,6 +20,19 @@ float fadeTowardsZero (float value, double step) noexcept;
     myFromDrawBackgroundColour at the top centre to black at alpha 0x33 at the bottom centre. */
 void fillDisplayFrame (juce::Graphics& g, int width, int height);
 
+/** The display frame drawn once into an image and reused while the view's size and the overlay colour stay
+    the same: a radial gradient costs a square root per pixel, a copy costs next to nothing. */
+class DisplayFrameCache
+{
+public:
+    /** Draws the frame of a width x height view at the origin of g. */
+    void draw (juce::Graphics& g, int width, int height);
+
+private:
+    juce::Image image;
+    juce::Colour overlay; // myFromDrawBackgroundColour the image was drawn with
+};
+
 /** The thin panel outline on a view's bounds: corner 2, thickness 1, in mycolour. */
 void drawPanelOutline (juce::Graphics& g, juce::Rectangle<int> bounds);
 

@@ -99,7 +99,7 @@ void SpectrumView::paint (juce::Graphics& g)
 {
     const int w = getWidth();
     const int h = getHeight();
-    analysers::fillDisplayFrame (g, w, h);
+    frame.draw (g, w, h);
 
     // Column 0 (the DC bin) is not drawn: the curve starts on the base line.
     path.clear();

@@ -65,6 +65,7 @@ private:
     std::array<float, spectrum::numColumns> curve{};    // 0..1, what paint draws
     std::array<float, spectrum::numColumns> peakHold{}; // 0..1, falls 0.01 per analysed block
     juce::Label caption;
+    analysers::DisplayFrameCache frame;
     juce::Path path; // rebuilt in place on every paint
     analysers::TimerWhileShowing timerGate{*this, *this, timerIntervalMs};
 

@@ -89,7 +89,7 @@ void Visualiser::paint (juce::Graphics& g)
 {
     const int w = getWidth();
     const int h = getHeight();
-    analysers::fillDisplayFrame (g, w, h);
+    frame.draw (g, w, h);
 
     g.setColour (juce::Colours::springgreen);
     g.fillRect (0, h / 2 - zeroMarkSize / 2, zeroMarkSize, zeroMarkSize);

@@ -58,6 +58,7 @@ private:
     std::array<float, scope::numSamples> trace{};
     std::array<float, scope::numSamples> incoming{}; // scratch for the comparison with trace
     float clipAlpha = 0.0f;
+    analysers::DisplayFrameCache frame;
     juce::Path path; // rebuilt in place on every paint
     analysers::TimerWhileShowing timerGate{*this, *this, timerIntervalMs};
 
