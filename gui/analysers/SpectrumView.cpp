@@ -62,6 +62,7 @@ SpectrumView::SpectrumView (QuvexSynthAudioProcessor* owner) : processor (owner)
     caption.setText ("Spectrum", juce::dontSendNotification);
     caption.setColour (juce::Label::textColourId, juce::Colours::orange);
     caption.setInterceptsMouseClicks (false, false);
+    caption.setBufferedToImage (true); // laid out once, not on every frame of the view beneath it
     addAndMakeVisible (caption);
     path.preallocateSpace (3 * (spectrum::numColumns + 2));
 }

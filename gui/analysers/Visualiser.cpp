@@ -121,6 +121,7 @@ VisualiserRect::VisualiserRect (QuvexSynthAudioProcessor* owner) : visualiser (o
     caption.setText ("Waves", juce::dontSendNotification);
     caption.setColour (juce::Label::textColourId, juce::Colours::springgreen);
     caption.setInterceptsMouseClicks (false, false);
+    caption.setBufferedToImage (true); // laid out once, not on every frame of the view beneath it
     addAndMakeVisible (visualiser);
     addAndMakeVisible (caption);
 }
