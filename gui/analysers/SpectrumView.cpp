@@ -112,7 +112,8 @@ void SpectrumView::paint (juce::Graphics& g)
     g.setColour (juce::Colours::orange.withAlpha (curveAlpha));
     g.strokePath (path,
                   juce::PathStrokeType (curveThickness, juce::PathStrokeType::beveled, juce::PathStrokeType::butt));
-    juce::DropShadow (juce::Colours::yellow.withAlpha (shadowAlpha), 1, {}).drawForPath (g, path);
+    g.setColour (juce::Colours::yellow.withAlpha (shadowAlpha));
+    g.fillPath (path);
 
     analysers::drawPanelOutline (g, getLocalBounds());
 }
