@@ -9,6 +9,7 @@
 #include "bench/BenchSupport.h"
 #include "engine/EffectGraph.h"
 #include "gui/PluginEditor.h"
+#include "tests/support/XErrorHandling.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +17,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <dlfcn.h>
 #include <memory>
 #include <thread>
 
@@ -45,18 +45,6 @@ double threadCpuSeconds()
     timespec now{};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
     return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
-}
-
-/** Plug-in hosts install an X error handler that carries on after an error; JUCE installs its own only in a
-    standalone application. Without one, Xlib's default handler ends the process on the first harmless error
-    (a window-manager property that a bare X server does not know). */
-void ignoreXErrorsAsHostsDo()
-{
-    using ErrorHandler = int (*) (void*, void*); // (Display*, XErrorEvent*)
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
-        if (auto* set = dlsym (x11, "XSetErrorHandler"))
-            reinterpret_cast<SetErrorHandler> (set) ([] (void*, void*) { return 0; });
 }
 
 /** Runs the message loop as a host does, blocking between events, for the given time. */
@@ -123,7 +111,7 @@ void BM_EditorCost (benchmark::State& state)
         state.SkipWithError ("needs an X display (run under xvfb-run)");
         return;
     }
-    ignoreXErrorsAsHostsDo();
+    test_support::ignoreXErrorsAsHostsDo();
     const bool playing = state.range (0) != 0;
     const bool viewsShown = state.range (1) != 0;
 
