@@ -60,4 +60,15 @@ void TimerWhileShowing::update()
     else if (!timer.isTimerRunning())
         timer.startTimer (interval);
 }
+bool TimerWhileShowing::shouldTick()
+{
+    if (!timer.isTimerRunning())
+        return true;
+    if (view.getPeer() == nullptr)
+    {
+        timer.stopTimer();
+        return false;
+    }
+    return view.isShowing();
+}
 } // namespace analysers

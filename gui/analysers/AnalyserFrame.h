@@ -46,6 +46,12 @@ public:
     /** Starts or stops the timer to match whether the view is showing now. */
     void update();
 
+    /** Call first in the timer callback: false when the view has nothing to show this tick. A window that
+        was taken off the screen without a hierarchy change stops the timer here (a new window restarts it);
+        a minimised window keeps it ticking without work, to notice the restore. A direct call while the
+        timer is stopped always proceeds. */
+    bool shouldTick();
+
 private:
     void componentMovedOrResized (bool, bool) override {}
     void componentPeerChanged() override { update(); }

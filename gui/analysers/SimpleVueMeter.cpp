@@ -54,7 +54,7 @@ SimpleVueMeter::SimpleVueMeter (QuvexSynthAudioProcessor* owner) : processor (ow
 
 void SimpleVueMeter::timerCallback()
 {
-    if (refresh())
+    if (timerGate.shouldTick() && refresh())
         repaint();
 }
 

@@ -69,6 +69,8 @@ SpectrumView::SpectrumView (QuvexSynthAudioProcessor* owner) : processor (owner)
 
 void SpectrumView::timerCallback()
 {
+    if (!timerGate.shouldTick())
+        return;
     // The block is ours from the acquire that sees the flag until the release that clears it.
     if (!processor->fftBlockReady.load (std::memory_order_acquire))
         return;

@@ -61,7 +61,7 @@ Visualiser::Visualiser (QuvexSynthAudioProcessor* owner) : processor (owner)
 
 void Visualiser::timerCallback()
 {
-    if (refresh())
+    if (timerGate.shouldTick() && refresh())
         repaint();
 }
 

@@ -42,7 +42,15 @@ TEST (AnalyserTimers, RunOnlyWhileTheViewsAreOnScreen)
     for (auto* timer : liveViewTimers (editor))
         EXPECT_FALSE (timer->isTimerRunning());
     editor.setVisible (true);
+    // A window taken off the screen stops the timers at their next tick; a new window starts them again.
     editor.removeFromDesktop();
     for (auto* timer : liveViewTimers (editor))
+    {
+        timer->timerCallback();
         EXPECT_FALSE (timer->isTimerRunning()) << "closed window";
+    }
+    editor.addToDesktop (0);
+    for (auto* timer : liveViewTimers (editor))
+        EXPECT_TRUE (timer->isTimerRunning()) << "new window";
+    editor.removeFromDesktop();
 }
