@@ -405,7 +405,7 @@ void QuvexSynthAudioProcessor::applyMasterGainAndClip (juce::AudioBuffer<float>&
             buffer.applyGain (c, 0, numSamples, g1);
     }
 
-    float overshoot = clipOvershoot.load (std::memory_order_relaxed);
+    float overshoot = 0.0f; // largest excess of this block
     for (int c = 0; c < activeChannels; ++c)
     {
         auto* samples = buffer.getWritePointer (c);
@@ -428,7 +428,14 @@ void QuvexSynthAudioProcessor::applyMasterGainAndClip (juce::AudioBuffer<float>&
             }
         }
     }
-    clipOvershoot.store (overshoot, std::memory_order_relaxed);
+    // Only ever raise the shared amount, and only when this block clipped: a plain store could undo the
+    // editor's lowering in between, and a lowering by the editor can never undo this raise.
+    if (overshoot <= 0.0f)
+        return;
+    float shown = clipOvershoot.load (std::memory_order_relaxed);
+    while (overshoot > shown && !clipOvershoot.compare_exchange_weak (shown, overshoot, std::memory_order_relaxed))
+    {
+    }
 }
 
 void QuvexSynthAudioProcessor::feedAnalysis (const juce::AudioBuffer<float>& buffer)

@@ -173,6 +173,13 @@ public:
     /** Reads and lowers the clip amount shown by the editor. */
     float getClipOvershoot() const noexcept { return clipOvershoot.load (std::memory_order_relaxed); }
     void setClipOvershoot (float value) noexcept { clipOvershoot.store (value, std::memory_order_relaxed); }
+    /** Replaces the clip amount by desired only if it still equals expected; otherwise loads the current
+        amount into expected and returns false. The editor lowers the amount this way, so that a raise by
+        the audio thread in the meantime is never overwritten. */
+    bool exchangeClipOvershoot (float& expected, float desired) noexcept
+    {
+        return clipOvershoot.compare_exchange_strong (expected, desired, std::memory_order_relaxed);
+    }
     /** Current meter level of channel 0 or 1 in decibels (-100 at rest). */
     float getMeterLevel (int channel) const noexcept
     {

@@ -41,7 +41,7 @@ int groupWidth (int n, float knobWidth, int knobGap)
 
 //==============================================================================
 QuvexSynthAudioProcessorEditor::QuvexSynthAudioProcessorEditor (QuvexSynthAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p), controlPanel2 (p),
+    : juce::AudioProcessorEditor (p), processor (p), oscilloscope (&p), levelMeter (&p), controlPanel2 (p),
       keyboard (p.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard), lightsStrip (&p, this),
       link ("Donate", juce::URL ("https://quvexsynth.org"))
 {
@@ -101,7 +101,8 @@ QuvexSynthAudioProcessorEditor::QuvexSynthAudioProcessorEditor (QuvexSynthAudioP
 
     algorithmsGroup = std::make_unique<SliderGroup> (processor, AlgorithmParData, "Algorithms");
     addAndMakeVisible (*algorithmsGroup);
-    spectrumAnalyser = std::make_unique<juce::Component> ("spectrumAnalyser");
+    spectrumAnalyser = std::make_unique<SpectrumView> (&p);
+    spectrumAnalyser->setName ("spectrumAnalyser");
     addAndMakeVisible (*spectrumAnalyser);
 
     title.setText (titleText(), juce::dontSendNotification);

@@ -4,6 +4,9 @@
 #include "gui/EditorGlobals.h"
 #include "gui/KnobLookAndFeel.h"
 #include "gui/SlidersGroup.h"
+#include "gui/analysers/SimpleVueMeter.h"
+#include "gui/analysers/SpectrumView.h"
+#include "gui/analysers/Visualiser.h"
 #include "gui/displays/ADSRGui.h"
 #include "gui/displays/FilterFreqGui.h"
 #include "gui/displays/WaveFormGUI.h"
@@ -75,9 +78,9 @@ public:
     std::array<std::unique_ptr<LFOTabbedComponent>, 2> lfoPages;
 
     std::unique_ptr<SliderGroup> algorithmsGroup;
-    juce::Component oscilloscope;
-    juce::Component levelMeter;
-    std::unique_ptr<juce::Component> spectrumAnalyser;
+    VisualiserRect oscilloscope;
+    SimpleVueMeter levelMeter;
+    std::unique_ptr<SpectrumView> spectrumAnalyser;
     std::unique_ptr<juce::Component> controlPanel;
     ControlPanel2 controlPanel2;
     juce::MidiKeyboardComponent keyboard;
