@@ -214,7 +214,7 @@ NameProblem checkBankName (const juce::String& bankName)
     return NameProblem::none;
 }
 
-juce::File getBankFolder()
+juce::File locateBankFolder()
 {
     juce::File folder;
     const auto overridden = juce::SystemStats::getEnvironmentVariable (bankFolderVariable, {});
@@ -233,6 +233,12 @@ juce::File getBankFolder()
 #endif
         folder = base.getChildFile ("QuvexSynth").getChildFile ("Banks");
     }
+    return folder;
+}
+
+juce::File getBankFolder()
+{
+    const auto folder = locateBankFolder();
     if (!folder.isDirectory())
         folder.createDirectory();
     return folder;
@@ -409,7 +415,8 @@ bool isBankFile (const juce::File& file)
 juce::StringArray listBankNames()
 {
     juce::StringArray names;
-    for (const auto& file : getBankFolder().findChildFiles (juce::File::findFiles, false, "*.json"))
+    // Listing never creates the folder: a missing folder holds no banks.
+    for (const auto& file : locateBankFolder().findChildFiles (juce::File::findFiles, false, "*.json"))
     {
         const auto name = file.getFileNameWithoutExtension();
         if (isSafeBankName (name) && isBankFile (file))

@@ -1,0 +1,770 @@
+// bank-report: plays every program of a bank through the complete instrument on fixed MIDI phrases and
+// prints one row per program: EBU R 128 integrated loudness and loudness range (libebur128), sample and
+// true peak, samples at the hard clip, and the nearest program by spectral fingerprint.
+//
+//   bank-report [--factory | --bank NAME | --bank-file FILE.json] [--programs 1-5,9]
+//               [--phrase FILE.mid ...] [--phrase-dir DIR] [--sr 48000] [--block 256] [--tail 2]
+//               [--format text|markdown|csv] [--sheet FILE.png]
+//   bank-report --write-phrases DIR
+//
+// It reads banks and never creates or changes a bank or the bank folder.
+
+#include "ContactSheet.h"
+#include "LoudnessMeter.h"
+#include "Phrases.h"
+#include "SpectralFingerprint.h"
+
+#include "engine/PluginProcessor.h"
+#include "offline-render/OfflineRender.h"
+#include "presets/BankFiles.h"
+#include "presets/FactoryPresets.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#ifndef QUVEX_PHRASE_DIR
+#define QUVEX_PHRASE_DIR ""
+#endif
+
+namespace
+{
+using bank_report::Loudness;
+
+constexpr int exitFailure = 1;
+constexpr int exitUsage = 2;
+/** Half width of the level-matching window around the median of the reference phrase, LU. */
+constexpr double matchWindowLu = 3.0;
+
+enum class Format
+{
+    text,
+    markdown,
+    csv
+};
+
+struct Options
+{
+    enum class Source
+    {
+        factory,
+        bankName,
+        bankFile
+    };
+    Source source = Source::factory;
+    juce::String bank; // name or path, by source
+    juce::String programList;
+    juce::StringArray phraseFiles;
+    juce::String phraseDir = QUVEX_PHRASE_DIR;
+    double sampleRate = 48000.0;
+    int blockSize = 256;
+    double tailSeconds = 2.0;
+    Format format = Format::text;
+    juce::String sheetPath;
+    juce::String writePhrasesDir;
+};
+
+void printUsage()
+{
+    std::cout << "usage: bank-report [options]\n"
+                 "       bank-report --write-phrases DIR\n"
+                 "Plays every program of a bank on the report phrases and prints one row per program: integrated\n"
+                 "loudness (LUFS), loudness range (LU), sample peak (dBFS), true peak (dBTP) and samples at the hard\n"
+                 "clip for each phrase, and the program nearest to it by spectral fingerprint (dB).\n"
+                 "bank (one of):\n"
+                 "  --factory           the factory programs compiled into this build (default)\n"
+                 "  --bank NAME         the bank NAME of the bank folder ($QUVEX_BANK_DIR, else\n"
+                 "                      $XDG_DATA_HOME/QuvexSynth/Banks, else ~/.local/share/QuvexSynth/Banks)\n"
+                 "  --bank-file FILE    a bank file anywhere\n"
+                 "options:\n"
+                 "  --programs LIST     programs to report, e.g. 1-5,9 (default: all)\n"
+                 "  --phrase FILE.mid   a phrase to play (repeatable; default: the shipped dense, line and chord\n"
+                 "                      phrases). The first phrase is the reference for level matching.\n"
+                 "  --phrase-dir DIR    where the shipped phrases are (default: the source tree's\n"
+                 "                      tools/bank-report/phrases)\n"
+                 "  --sr HZ             sample rate (default 48000)\n"
+                 "  --block N           block size in samples (default 256)\n"
+                 "  --tail SECONDS      time rendered after each phrase's last MIDI event (default 2)\n"
+                 "  --format F          text (default), markdown or csv\n"
+                 "  --sheet FILE.png    also draw a contact sheet: one small spectrogram per program\n"
+                 "  --write-phrases DIR write the shipped phrases as MIDI files into DIR and exit\n"
+                 "  --help              print this and exit\n"
+                 "Progress goes to stderr. Exit status: 0 done, 1 a render or a write failed, 2 bad options or a\n"
+                 "missing or refused bank or phrase. Banks are only read.\n";
+}
+
+/** A failure reported to the user: message and exit code. */
+struct ReportError
+{
+    juce::String message;
+    int code;
+};
+
+[[noreturn]] void fail (const juce::String& message, int code = exitUsage)
+{
+    throw ReportError{message, code};
+}
+
+std::optional<double> parseNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim().toStdString();
+    if (trimmed.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod (trimmed.c_str(), &end);
+    if (end != trimmed.c_str() + trimmed.size() || !std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
+
+double requireNumber (const juce::String& option, const juce::String& text, double minimum, double maximum)
+{
+    const auto value = parseNumber (text);
+    if (!value || *value < minimum || *value > maximum)
+        fail (option + " needs a number from " + juce::String (minimum) + " to " + juce::String (maximum) + ", not \"" +
+              text + "\"");
+    return *value;
+}
+
+juce::File fileFromArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+Options parseArguments (const juce::StringArray& args)
+{
+    Options options;
+    bool sourceGiven = false;
+    const auto chooseSource = [&] (const juce::String& arg, Options::Source source, const juce::String& value)
+    {
+        if (sourceGiven)
+            fail ("give only one of --factory, --bank and --bank-file (" + arg + ")");
+        sourceGiven = true;
+        options.source = source;
+        options.bank = value;
+    };
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const auto next = [&]() -> juce::String
+        {
+            if (i + 1 >= args.size())
+                fail (arg + " needs a value");
+            return args[++i];
+        };
+
+        if (arg == "--help" || arg == "-h")
+            throw ReportError{{}, 0};
+        else if (arg == "--factory")
+            chooseSource (arg, Options::Source::factory, {});
+        else if (arg == "--bank")
+            chooseSource (arg, Options::Source::bankName, next());
+        else if (arg == "--bank-file")
+            chooseSource (arg, Options::Source::bankFile, next());
+        else if (arg == "--programs")
+            options.programList = next();
+        else if (arg == "--phrase")
+            options.phraseFiles.add (next());
+        else if (arg == "--phrase-dir")
+            options.phraseDir = next();
+        else if (arg == "--sr")
+            options.sampleRate = requireNumber (arg, next(), 8000.0, 384000.0);
+        else if (arg == "--block")
+            options.blockSize = (int) requireNumber (arg, next(), 1.0, 65536.0);
+        else if (arg == "--tail")
+            options.tailSeconds = requireNumber (arg, next(), 0.0, 60.0);
+        else if (arg == "--format")
+        {
+            const auto format = next();
+            if (format == "text")
+                options.format = Format::text;
+            else if (format == "markdown")
+                options.format = Format::markdown;
+            else if (format == "csv")
+                options.format = Format::csv;
+            else
+                fail ("--format must be text, markdown or csv, not \"" + format + "\"");
+        }
+        else if (arg == "--sheet")
+            options.sheetPath = next();
+        else if (arg == "--write-phrases")
+            options.writePhrasesDir = next();
+        else if (arg.startsWith ("-"))
+            fail ("unknown option " + arg + " (try --help)");
+        else
+            fail ("unexpected argument \"" + arg + "\" (try --help)");
+    }
+    return options;
+}
+
+//==============================================================================
+int writePhrases (const juce::String& path)
+{
+    const auto folder = fileFromArgument (path);
+    if (!folder.isDirectory() && !folder.createDirectory())
+        fail ("cannot create the folder " + folder.getFullPathName(), exitFailure);
+    for (const auto& phrase : bank_report::shippedPhrases())
+    {
+        const auto file = folder.getChildFile (juce::String (phrase.name) + ".mid");
+        juce::TemporaryFile temporary (file);
+        {
+            juce::FileOutputStream stream (temporary.getFile());
+            if (stream.failedToOpen() || !phrase.make().writeTo (stream))
+                fail ("cannot write " + file.getFullPathName(), exitFailure);
+        }
+        if (!temporary.overwriteTargetFileWithTemporary())
+            fail ("cannot write " + file.getFullPathName(), exitFailure);
+        std::cerr << "wrote " << file.getFullPathName() << "\n";
+    }
+    return 0;
+}
+
+//==============================================================================
+/** The names of the banks that exist, for error messages. */
+juce::String describeExistingBanks()
+{
+    const auto folder = bank_files::locateBankFolder();
+    if (!folder.isDirectory())
+        return "the bank folder " + folder.getFullPathName() + " does not exist";
+    const auto names = bank_files::listBankNames();
+    if (names.isEmpty())
+        return "the bank folder " + folder.getFullPathName() + " holds no banks";
+    return "banks in " + folder.getFullPathName() + ": " + names.joinIntoString (", ");
+}
+
+juce::String describeNameProblem (bank_files::NameProblem problem)
+{
+    using bank_files::NameProblem;
+    switch (problem)
+    {
+        case NameProblem::empty:
+            return "it is empty";
+        case NameProblem::tooLong:
+            return "it is too long for a file name";
+        case NameProblem::leadingDot:
+            return "it starts with a dot";
+        case NameProblem::dotDot:
+            return "it contains \"..\"";
+        case NameProblem::pathSeparator:
+            return "it contains a path separator";
+        case NameProblem::controlCharacter:
+            return "it contains a control character";
+        case NameProblem::surroundingSpace:
+            return "it starts or ends with a space";
+        case NameProblem::invalidEncoding:
+            return "it is not valid UTF-8";
+        case NameProblem::none:
+            break;
+    }
+    return {};
+}
+
+std::vector<QuvexSynthProgram> readBankFile (const juce::File& file, const juce::String& shownName)
+{
+    if (file.isDirectory() || !file.existsAsFile())
+        fail ("no bank " + shownName + " (" + file.getFullPathName() + " does not exist); " + describeExistingBanks());
+    if (!bank_files::isBankFile (file))
+        fail ("refused " + file.getFullPathName() + ": not a bank file (its second line does not name \"" +
+              bank_files::pluginPresetFileCheckName + "\"); " + describeExistingBanks());
+    auto programs = bank_files::readBankPrograms (file);
+    if (programs.empty())
+        fail ("refused " + file.getFullPathName() + ": the bank holds no readable programs");
+    return programs;
+}
+
+/** The programs of the bank the options name. Reads files only. */
+std::vector<QuvexSynthProgram> loadPrograms (const Options& options)
+{
+    switch (options.source)
+    {
+        case Options::Source::bankName:
+        {
+            const auto problem = bank_files::checkBankName (options.bank);
+            if (problem != bank_files::NameProblem::none)
+                fail ("refused the bank name \"" + options.bank + "\": " + describeNameProblem (problem) + "; " +
+                      describeExistingBanks());
+            const auto file = bank_files::locateBankFolder().getChildFile (options.bank + bank_files::bankExtension);
+            return readBankFile (file, "\"" + options.bank + "\"");
+        }
+        case Options::Source::bankFile:
+        {
+            const auto file = fileFromArgument (options.bank);
+            return readBankFile (file, file.getFullPathName());
+        }
+        case Options::Source::factory:
+            break;
+    }
+    // The compiled-in table, as the factory reset builds it (the processor lives in a private bank folder).
+    QuvexSynthAudioProcessor processor;
+    processor.programs.clear();
+    processor.programCounter = 0;
+    for (int row = 0; row < numFactoryPresets; ++row)
+        processor.addFactoryProgram (row);
+    std::vector<QuvexSynthProgram> programs;
+    for (const auto& program : processor.programs)
+        programs.push_back (*program);
+    return programs;
+}
+
+/** Program numbers (1-based) from a list such as "1-5,9"; all programs for an empty list. */
+std::vector<int> selectPrograms (const juce::String& list, int count)
+{
+    std::vector<int> numbers;
+    if (list.trim().isEmpty())
+    {
+        for (int n = 1; n <= count; ++n)
+            numbers.push_back (n);
+        return numbers;
+    }
+    const auto wholeNumber = [&] (const juce::String& text)
+    {
+        const auto value = parseNumber (text);
+        if (!value || *value != std::floor (*value))
+            fail ("--programs: \"" + text.trim() + "\" is not a program number");
+        if (*value < 1 || *value > count)
+            fail ("--programs: program " + text.trim() + " is outside the bank's programs 1-" + juce::String (count));
+        return (int) *value;
+    };
+    for (const auto& item : juce::StringArray::fromTokens (list, ",", ""))
+    {
+        const bool isRange = item.containsChar ('-');
+        const int first = wholeNumber (isRange ? item.upToFirstOccurrenceOf ("-", false, false) : item);
+        const int last = isRange ? wholeNumber (item.fromFirstOccurrenceOf ("-", false, false)) : first;
+        if (last < first)
+            fail ("--programs: the range \"" + item.trim() + "\" runs backwards");
+        for (int n = first; n <= last; ++n)
+            if (std::find (numbers.begin(), numbers.end(), n) == numbers.end())
+                numbers.push_back (n);
+    }
+    return numbers;
+}
+
+//==============================================================================
+struct Phrase
+{
+    juce::String name;
+    offline_render::MidiPhrase midi;
+};
+
+std::vector<Phrase> loadPhrases (const Options& options)
+{
+    std::vector<juce::File> files;
+    if (!options.phraseFiles.isEmpty())
+        for (const auto& path : options.phraseFiles)
+            files.push_back (fileFromArgument (path));
+    else
+    {
+        const auto folder = fileFromArgument (options.phraseDir);
+        if (options.phraseDir.isEmpty() || !folder.isDirectory())
+            fail ("the phrase folder " +
+                  (options.phraseDir.isEmpty() ? juce::String ("(none)") : folder.getFullPathName()) +
+                  " does not exist: give --phrase-dir, or write the phrases with --write-phrases DIR");
+        for (const auto& shipped : bank_report::shippedPhrases())
+            files.push_back (folder.getChildFile (juce::String (shipped.name) + ".mid"));
+    }
+
+    std::vector<Phrase> phrases;
+    for (const auto& file : files)
+    {
+        if (!file.existsAsFile())
+            fail ("phrase not found: " + file.getFullPathName() +
+                  (options.phraseFiles.isEmpty() ? " (write the shipped phrases with --write-phrases DIR)" : ""));
+        auto midi = offline_render::readMidiPhrase (file, options.sampleRate);
+        if (midi.error.isNotEmpty())
+            fail ("refused the phrase " + file.getFullPathName() + ": " + midi.error);
+        for (const auto& note : midi.notes)
+            std::cerr << "bank-report: note: " << file.getFileName() << ": " << note << "\n";
+        phrases.push_back ({file.getFileNameWithoutExtension(), std::move (midi)});
+    }
+    return phrases;
+}
+
+//==============================================================================
+/** A new, empty folder of this process: the processors that render make their start-up bank files there,
+    so that rendering never touches the user's bank folder. Removed on destruction. */
+class PrivateBankFolder
+{
+public:
+    PrivateBankFolder()
+    {
+        const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
+        base.createDirectory();
+        std::string pattern = base.getChildFile ("bank-report-XXXXXX").getFullPathName().toStdString();
+        if (::mkdtemp (pattern.data()) == nullptr)
+            fail ("cannot create a temporary folder in " + base.getFullPathName(), exitFailure);
+        folder = juce::File (juce::String (pattern));
+        ::setenv (bank_files::bankFolderVariable, folder.getChildFile ("banks").getFullPathName().toRawUTF8(), 1);
+    }
+    ~PrivateBankFolder() { folder.deleteRecursively(); }
+
+private:
+    juce::File folder;
+};
+
+struct ProgramReport
+{
+    int number;
+    juce::String name;
+    std::vector<Loudness> loudness;                    // per phrase
+    std::vector<bank_report::SpectralSummary> spectra; // per phrase
+    std::vector<float> fingerprint;                    // the phrases' fingerprints, concatenated
+    int nearest = 0;                                   // program number, 0 when alone
+    double nearestDistance = 0.0;                      // dB
+};
+
+void renderProgram (const QuvexSynthProgram& program, const Phrase& phrase, const Options& options, Loudness& loudness,
+                    bank_report::SpectralSummary& spectrum)
+{
+    QuvexSynthAudioProcessor processor;
+    processor.programs.clear();
+    processor.programs.push_back (std::make_unique<QuvexSynthProgram> (program));
+    processor.setCurrentProgram (1);
+    const int channels = processor.getTotalNumOutputChannels();
+    const double bpm = phrase.midi.firstTempoBpm.value_or (120.0);
+    offline_render::RenderPlayHead playHead (bpm, options.sampleRate);
+    processor.setPlayHead (&playHead);
+    // Prepared after the program is applied, so that the voices follow its mono switch.
+    offline_render::prepareForOfflineRendering (processor, options.sampleRate, options.blockSize);
+
+    bank_report::LoudnessMeter meter (channels, options.sampleRate);
+    bank_report::SpectralAnalyser analyser (options.sampleRate);
+    const auto total = phrase.midi.lastEventSample + (juce::int64) std::ceil (options.tailSeconds * options.sampleRate);
+    offline_render::renderEvents (processor, phrase.midi.events, total, options.blockSize, channels, &playHead,
+                                  [&] (const juce::AudioBuffer<float>& block, juce::int64)
+                                  {
+                                      meter.add (block);
+                                      analyser.add (block);
+                                  });
+    processor.setPlayHead (nullptr);
+    loudness = meter.result();
+    spectrum = analyser.finish();
+}
+
+void findNearestNeighbours (std::vector<ProgramReport>& reports)
+{
+    for (auto& report : reports)
+    {
+        report.nearest = 0;
+        report.nearestDistance = std::numeric_limits<double>::infinity();
+        for (const auto& other : reports)
+        {
+            if (&other == &report)
+                continue;
+            const double distance = bank_report::fingerprintDistance (report.fingerprint, other.fingerprint);
+            if (distance < report.nearestDistance)
+            {
+                report.nearestDistance = distance;
+                report.nearest = other.number;
+            }
+        }
+    }
+}
+
+//==============================================================================
+juce::String formatLevel (double value, int decimals = 1)
+{
+    if (!std::isfinite (value))
+        return value < 0 ? "-inf" : "inf";
+    return juce::String (value, decimals);
+}
+
+double median (std::vector<double> values)
+{
+    values.erase (std::remove_if (values.begin(), values.end(), [] (double v) { return !std::isfinite (v); }),
+                  values.end());
+    if (values.empty())
+        return -std::numeric_limits<double>::infinity();
+    std::sort (values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+std::vector<double> phraseMedians (const std::vector<ProgramReport>& reports, size_t phraseCount)
+{
+    std::vector<double> medians;
+    for (size_t p = 0; p < phraseCount; ++p)
+    {
+        std::vector<double> levels;
+        for (const auto& report : reports)
+            levels.push_back (report.loudness[p].integratedLufs);
+        medians.push_back (median (levels));
+    }
+    return medians;
+}
+
+/** The table as rows of cells: a header row, then one row per program. */
+std::vector<juce::StringArray> tableCells (const std::vector<ProgramReport>& reports,
+                                           const std::vector<Phrase>& phrases, bool withUnits)
+{
+    const auto medians = phraseMedians (reports, phrases.size());
+    std::vector<juce::StringArray> rows;
+    juce::StringArray header{"#", "program"};
+    for (size_t p = 0; p < phrases.size(); ++p)
+    {
+        const auto& name = phrases[p].name;
+        header.add (name + (withUnits ? " I LUFS" : "_i_lufs"));
+        if (p == 0)
+            header.add (name + (withUnits ? " dI LU" : "_di_lu"));
+        header.add (name + (withUnits ? " LRA LU" : "_lra_lu"));
+        header.add (name + (withUnits ? " SP dBFS" : "_sp_dbfs"));
+        header.add (name + (withUnits ? " TP dBTP" : "_tp_dbtp"));
+        header.add (name + (withUnits ? " clip" : "_clip"));
+    }
+    header.add ("nearest");
+    header.add (withUnits ? "dist dB" : "dist_db");
+    rows.push_back (header);
+
+    for (const auto& report : reports)
+    {
+        juce::StringArray row{juce::String (report.number), report.name};
+        for (size_t p = 0; p < phrases.size(); ++p)
+        {
+            const auto& l = report.loudness[p];
+            row.add (formatLevel (l.integratedLufs));
+            if (p == 0)
+            {
+                const double deviation = l.integratedLufs - medians[0];
+                row.add (std::isfinite (deviation) ? (deviation >= 0 ? "+" : "") + formatLevel (deviation) : "-");
+            }
+            row.add (formatLevel (l.rangeLu));
+            row.add (formatLevel (l.samplePeakDbfs));
+            row.add (formatLevel (l.truePeakDbtp));
+            row.add (juce::String (l.clippedSamples));
+        }
+        row.add (report.nearest > 0 ? juce::String (report.nearest) : "-");
+        row.add (report.nearest > 0 ? formatLevel (report.nearestDistance) : "-");
+        rows.push_back (row);
+    }
+    return rows;
+}
+
+juce::StringArray summaryLines (const std::vector<ProgramReport>& reports, const std::vector<Phrase>& phrases)
+{
+    juce::StringArray lines;
+    const auto medians = phraseMedians (reports, phrases.size());
+    for (size_t p = 0; p < phrases.size(); ++p)
+    {
+        double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+        int clipping = 0;
+        for (const auto& report : reports)
+        {
+            const auto& l = report.loudness[p];
+            if (std::isfinite (l.integratedLufs))
+            {
+                lowest = std::min (lowest, l.integratedLufs);
+                highest = std::max (highest, l.integratedLufs);
+            }
+            clipping += l.clippedSamples > 0 ? 1 : 0;
+        }
+        lines.add (phrases[p].name + ": median " + formatLevel (medians[p]) + " LUFS, from " + formatLevel (lowest) +
+                   " to " + formatLevel (highest) + " (spread " + formatLevel (highest - lowest) + " LU); " +
+                   juce::String (clipping) + " program(s) reach the hard clip");
+    }
+    if (!phrases.empty())
+    {
+        juce::StringArray outside;
+        for (const auto& report : reports)
+        {
+            const double deviation = report.loudness[0].integratedLufs - medians[0];
+            if (!(std::abs (deviation) <= matchWindowLu))
+                outside.add (juce::String (report.number) + " (" + formatLevel (deviation) + ")");
+        }
+        lines.add ("outside +-" + formatLevel (matchWindowLu) + " LU of the " + phrases[0].name +
+                   " median: " + (outside.isEmpty() ? juce::String ("none") : outside.joinIntoString (", ")));
+    }
+    const ProgramReport* closest = nullptr;
+    for (const auto& report : reports)
+        if (report.nearest > 0 && (closest == nullptr || report.nearestDistance < closest->nearestDistance))
+            closest = &report;
+    if (closest != nullptr)
+        lines.add ("closest pair by fingerprint: " + juce::String (closest->number) + " and " +
+                   juce::String (closest->nearest) + " (" + formatLevel (closest->nearestDistance) + " dB)");
+    return lines;
+}
+
+void printTable (const std::vector<ProgramReport>& reports, const std::vector<Phrase>& phrases, Format format,
+                 const juce::String& sourceDescription)
+{
+    if (format == Format::csv)
+    {
+        for (const auto& row : tableCells (reports, phrases, false))
+        {
+            juce::StringArray quoted;
+            for (const auto& cell : row)
+                quoted.add (cell.containsAnyOf (",\"\n") ? cell.replace ("\"", "\"\"").quoted() : cell);
+            std::cout << quoted.joinIntoString (",") << "\n";
+        }
+        return;
+    }
+
+    const auto rows = tableCells (reports, phrases, true);
+    if (format == Format::markdown)
+    {
+        for (size_t r = 0; r < rows.size(); ++r)
+        {
+            std::cout << "| " << rows[r].joinIntoString (" | ") << " |\n";
+            if (r == 0)
+            {
+                juce::StringArray rule;
+                for (int c = 0; c < rows[r].size(); ++c)
+                    rule.add (c == 1 ? "---" : "---:");
+                std::cout << "|" << rule.joinIntoString ("|") << "|\n";
+            }
+        }
+        std::cout << "\n";
+        for (const auto& line : summaryLines (reports, phrases))
+            std::cout << "- " << line << "\n";
+        return;
+    }
+
+    std::cout << sourceDescription << "\n\n";
+    std::vector<int> widths;
+    for (const auto& row : rows)
+        for (int c = 0; c < row.size(); ++c)
+        {
+            if ((int) widths.size() <= c)
+                widths.push_back (0);
+            widths[(size_t) c] = std::max (widths[(size_t) c], row[c].length());
+        }
+    for (const auto& row : rows)
+    {
+        juce::String line;
+        for (int c = 0; c < row.size(); ++c)
+            line +=
+                (c == 1 ? row[c].paddedRight (' ', widths[(size_t) c]) : row[c].paddedLeft (' ', widths[(size_t) c])) +
+                "  ";
+        std::cout << line.trimEnd() << "\n";
+    }
+    std::cout << "\n";
+    for (const auto& line : summaryLines (reports, phrases))
+        std::cout << line << "\n";
+}
+
+int report (const Options& options, const std::vector<QuvexSynthProgram>& programs)
+{
+    // Everything the options name is checked before any rendering starts.
+    const auto numbers = selectPrograms (options.programList, (int) programs.size());
+    const auto phrases = loadPhrases (options);
+
+    juce::File sheetFile;
+    if (options.sheetPath.isNotEmpty())
+    {
+        sheetFile = fileFromArgument (options.sheetPath);
+        if (!sheetFile.getParentDirectory().isDirectory())
+            fail ("cannot write the sheet: the folder " + sheetFile.getParentDirectory().getFullPathName() +
+                  " does not exist");
+    }
+
+    juce::String sourceDescription;
+    switch (options.source)
+    {
+        case Options::Source::factory:
+            sourceDescription = "factory programs of this build";
+            break;
+        case Options::Source::bankName:
+            sourceDescription = "bank \"" + options.bank + "\"";
+            break;
+        case Options::Source::bankFile:
+            sourceDescription = "bank file " + fileFromArgument (options.bank).getFullPathName();
+            break;
+    }
+    juce::StringArray phraseNames;
+    for (const auto& phrase : phrases)
+        phraseNames.add (phrase.name);
+    sourceDescription += ", " + juce::String ((int) numbers.size()) + " program(s), phrases " +
+                         phraseNames.joinIntoString (", ") + ", " + juce::String (options.sampleRate, 0) + " Hz";
+
+    std::vector<ProgramReport> reports;
+    for (size_t i = 0; i < numbers.size(); ++i)
+    {
+        const int number = numbers[i];
+        const auto& program = programs[(size_t) number - 1];
+        ProgramReport programReport{number, program.name, {}, {}, {}, 0, 0.0};
+        std::cerr << "\r[" << (i + 1) << "/" << numbers.size() << "] program " << number << " \"" << program.name
+                  << "\"            " << std::flush;
+        for (const auto& phrase : phrases)
+        {
+            Loudness loudness{};
+            bank_report::SpectralSummary spectrum;
+            renderProgram (program, phrase, options, loudness, spectrum);
+            programReport.loudness.push_back (loudness);
+            programReport.fingerprint.insert (programReport.fingerprint.end(), spectrum.fingerprint.begin(),
+                                              spectrum.fingerprint.end());
+            programReport.spectra.push_back (std::move (spectrum));
+        }
+        reports.push_back (std::move (programReport));
+    }
+    std::cerr << "\n";
+    findNearestNeighbours (reports);
+    printTable (reports, phrases, options.format, sourceDescription);
+
+    if (sheetFile != juce::File())
+    {
+        std::vector<bank_report::SheetEntry> entries;
+        for (const auto& r : reports)
+        {
+            bank_report::SheetEntry entry;
+            entry.title = juce::String (r.number) + "  " + r.name;
+            entry.subtitle = formatLevel (r.loudness[0].integratedLufs) + " LUFS, TP " +
+                             formatLevel (r.loudness[0].truePeakDbtp) + " dBTP";
+            for (const auto& spectrum : r.spectra)
+                entry.spectrograms.push_back (&spectrum.spectrogram);
+            entries.push_back (std::move (entry));
+        }
+        juce::String error;
+        if (!bank_report::writeContactSheet (sheetFile, entries, phraseNames, error))
+            fail (error, exitFailure);
+        std::cerr << "wrote " << sheetFile.getFullPathName() << "\n";
+    }
+    return 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    try
+    {
+        const auto options = parseArguments (args);
+        if (options.writePhrasesDir.isNotEmpty())
+            return writePhrases (options.writePhrasesDir);
+        const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+        // A bank is read from the user's bank folder before this process moves the bank folder of its own
+        // instances to a private one; the factory programs are built by an instance, so after the move.
+        std::vector<QuvexSynthProgram> programs;
+        if (options.source != Options::Source::factory)
+            programs = loadPrograms (options);
+        const PrivateBankFolder privateBanks;
+        if (options.source == Options::Source::factory)
+            programs = loadPrograms (options);
+        return report (options, programs);
+    }
+    catch (const ReportError& error)
+    {
+        if (error.code == 0)
+        {
+            printUsage();
+            return 0;
+        }
+        std::cerr << "bank-report: " << error.message << "\n";
+        return error.code;
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "bank-report: " << error.what() << "\n";
+        return exitFailure;
+    }
+}
