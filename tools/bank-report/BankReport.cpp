@@ -582,13 +582,25 @@ juce::StringArray summaryLines (const std::vector<ProgramReport>& reports, const
         lines.add ("outside +-" + formatLevel (matchWindowLu) + " LU of the " + phrases[0].name +
                    " median: " + (outside.isEmpty() ? juce::String ("none") : outside.joinIntoString (", ")));
     }
-    const ProgramReport* closest = nullptr;
-    for (const auto& report : reports)
-        if (report.nearest > 0 && (closest == nullptr || report.nearestDistance < closest->nearestDistance))
-            closest = &report;
-    if (closest != nullptr)
-        lines.add ("closest pair by fingerprint: " + juce::String (closest->number) + " and " +
-                   juce::String (closest->nearest) + " (" + formatLevel (closest->nearestDistance) + " dB)");
+    // The closest pairs are where two programs might sound alike: listen to those first.
+    struct Pair
+    {
+        int a, b;
+        double distance;
+    };
+    std::vector<Pair> pairs;
+    for (size_t i = 0; i < reports.size(); ++i)
+        for (size_t j = i + 1; j < reports.size(); ++j)
+            pairs.push_back ({reports[i].number, reports[j].number,
+                              bank_report::fingerprintDistance (reports[i].fingerprint, reports[j].fingerprint)});
+    std::sort (pairs.begin(), pairs.end(), [] (const Pair& x, const Pair& y) { return x.distance < y.distance; });
+    constexpr size_t pairsShown = 5;
+    juce::StringArray closest;
+    for (size_t i = 0; i < std::min (pairsShown, pairs.size()); ++i)
+        closest.add (juce::String (pairs[i].a) + "-" + juce::String (pairs[i].b) + " (" +
+                     formatLevel (pairs[i].distance) + " dB)");
+    if (!closest.isEmpty())
+        lines.add ("closest pairs by spectral fingerprint: " + closest.joinIntoString (", "));
     return lines;
 }
 
