@@ -4,7 +4,7 @@
 //
 //   bank-report [--factory | --bank NAME | --bank-file FILE.json] [--programs 1-5,9]
 //               [--phrase FILE.mid ...] [--phrase-dir DIR] [--sr 48000] [--block 256] [--tail 2]
-//               [--format text|markdown|csv] [--sheet FILE.png]
+//               [--format text|markdown|csv] [--markdown-into FILE.md] [--sheet FILE.png]
 //   bank-report --write-phrases DIR
 //
 // It reads banks and never creates or changes a bank or the bank folder.
@@ -25,12 +25,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifndef QUVEX_PHRASE_DIR
@@ -71,6 +73,7 @@ struct Options
     double tailSeconds = 2.0;
     Format format = Format::text;
     juce::String sheetPath;
+    juce::String markdownIntoPath;
     juce::String writePhrasesDir;
 };
 
@@ -97,6 +100,9 @@ void printUsage()
                  "  --tail SECONDS      time rendered after each phrase's last MIDI event (default 2)\n"
                  "  --format F          text (default), markdown or csv\n"
                  "  --sheet FILE.png    also draw a contact sheet: one small spectrogram per program\n"
+                 "  --markdown-into F   write the markdown table into the file F, between its lines\n"
+                 "                      \"<!-- bank-report table: generated, do not edit -->\" and\n"
+                 "                      \"<!-- end of bank-report table -->\" (presets/FactoryPresets.md has them)\n"
                  "  --write-phrases DIR write the shipped phrases as MIDI files into DIR and exit\n"
                  "  --help              print this and exit\n"
                  "Progress goes to stderr. Exit status: 0 done, 1 a render or a write failed, 2 bad options or a\n"
@@ -197,6 +203,11 @@ Options parseArguments (const juce::StringArray& args)
         }
         else if (arg == "--sheet")
             options.sheetPath = next();
+        else if (arg == "--markdown-into")
+        {
+            options.markdownIntoPath = next();
+            options.format = Format::markdown;
+        }
         else if (arg == "--write-phrases")
             options.writePhrasesDir = next();
         else if (arg.startsWith ("-"))
@@ -475,6 +486,9 @@ juce::String formatLevel (double value, int decimals = 1)
 {
     if (!std::isfinite (value))
         return value < 0 ? "-inf" : "inf";
+    // A value that rounds to zero prints without a sign.
+    if (std::abs (value) < 0.5 * std::pow (10.0, -decimals))
+        value = 0.0;
     return juce::String (value, decimals);
 }
 
@@ -506,6 +520,9 @@ std::vector<double> phraseMedians (const std::vector<ProgramReport>& reports, si
 std::vector<juce::StringArray> tableCells (const std::vector<ProgramReport>& reports,
                                            const std::vector<Phrase>& phrases, bool withUnits)
 {
+    // Machine-read tables (no units in the titles) carry one more decimal.
+    const int decimals = withUnits ? 1 : 2;
+    const auto level = [decimals] (double value) { return formatLevel (value, decimals); };
     const auto medians = phraseMedians (reports, phrases.size());
     std::vector<juce::StringArray> rows;
     juce::StringArray header{"#", "program"};
@@ -530,19 +547,21 @@ std::vector<juce::StringArray> tableCells (const std::vector<ProgramReport>& rep
         for (size_t p = 0; p < phrases.size(); ++p)
         {
             const auto& l = report.loudness[p];
-            row.add (formatLevel (l.integratedLufs));
+            row.add (level (l.integratedLufs));
             if (p == 0)
             {
                 const double deviation = l.integratedLufs - medians[0];
-                row.add (std::isfinite (deviation) ? (deviation >= 0 ? "+" : "") + formatLevel (deviation) : "-");
+                row.add (std::isfinite (deviation)
+                             ? (level (deviation).startsWithChar ('-') ? "" : "+") + level (deviation)
+                             : "-");
             }
-            row.add (formatLevel (l.rangeLu));
-            row.add (formatLevel (l.samplePeakDbfs));
-            row.add (formatLevel (l.truePeakDbtp));
+            row.add (level (l.rangeLu));
+            row.add (level (l.samplePeakDbfs));
+            row.add (level (l.truePeakDbtp));
             row.add (juce::String (l.clippedSamples));
         }
         row.add (report.nearest > 0 ? juce::String (report.nearest) : "-");
-        row.add (report.nearest > 0 ? formatLevel (report.nearestDistance) : "-");
+        row.add (report.nearest > 0 ? level (report.nearestDistance) : "-");
         rows.push_back (row);
     }
     return rows;
@@ -604,9 +623,10 @@ juce::StringArray summaryLines (const std::vector<ProgramReport>& reports, const
     return lines;
 }
 
-void printTable (const std::vector<ProgramReport>& reports, const std::vector<Phrase>& phrases, Format format,
-                 const juce::String& sourceDescription)
+juce::String formatTable (const std::vector<ProgramReport>& reports, const std::vector<Phrase>& phrases, Format format,
+                          const juce::String& sourceDescription)
 {
+    juce::String text;
     if (format == Format::csv)
     {
         for (const auto& row : tableCells (reports, phrases, false))
@@ -614,9 +634,9 @@ void printTable (const std::vector<ProgramReport>& reports, const std::vector<Ph
             juce::StringArray quoted;
             for (const auto& cell : row)
                 quoted.add (cell.containsAnyOf (",\"\n") ? cell.replace ("\"", "\"\"").quoted() : cell);
-            std::cout << quoted.joinIntoString (",") << "\n";
+            text << quoted.joinIntoString (",") << "\n";
         }
-        return;
+        return text;
     }
 
     const auto rows = tableCells (reports, phrases, true);
@@ -624,22 +644,22 @@ void printTable (const std::vector<ProgramReport>& reports, const std::vector<Ph
     {
         for (size_t r = 0; r < rows.size(); ++r)
         {
-            std::cout << "| " << rows[r].joinIntoString (" | ") << " |\n";
+            text << "| " << rows[r].joinIntoString (" | ") << " |\n";
             if (r == 0)
             {
                 juce::StringArray rule;
                 for (int c = 0; c < rows[r].size(); ++c)
                     rule.add (c == 1 ? "---" : "---:");
-                std::cout << "|" << rule.joinIntoString ("|") << "|\n";
+                text << "|" << rule.joinIntoString ("|") << "|\n";
             }
         }
-        std::cout << "\n";
+        text << "\n";
         for (const auto& line : summaryLines (reports, phrases))
-            std::cout << "- " << line << "\n";
-        return;
+            text << "- " << line << "\n";
+        return text;
     }
 
-    std::cout << sourceDescription << "\n\n";
+    text << sourceDescription << "\n\n";
     std::vector<int> widths;
     for (const auto& row : rows)
         for (int c = 0; c < row.size(); ++c)
@@ -655,11 +675,40 @@ void printTable (const std::vector<ProgramReport>& reports, const std::vector<Ph
             line +=
                 (c == 1 ? row[c].paddedRight (' ', widths[(size_t) c]) : row[c].paddedLeft (' ', widths[(size_t) c])) +
                 "  ";
-        std::cout << line.trimEnd() << "\n";
+        text << line.trimEnd() << "\n";
     }
-    std::cout << "\n";
+    text << "\n";
     for (const auto& line : summaryLines (reports, phrases))
-        std::cout << line << "\n";
+        text << line << "\n";
+    return text;
+}
+
+/** The lines between which --markdown-into writes the table. */
+constexpr const char* tableBeginMarker = "<!-- bank-report table: generated, do not edit -->";
+constexpr const char* tableEndMarker = "<!-- end of bank-report table -->";
+
+/** Checks that the file can take the table; the text before and after the markers, or a failure. */
+std::pair<juce::String, juce::String> splitAtMarkers (const juce::File& file)
+{
+    if (!file.existsAsFile())
+        fail ("--markdown-into: " + file.getFullPathName() + " does not exist");
+    const auto text = file.loadFileAsString();
+    const int begin = text.indexOf (tableBeginMarker);
+    const int end = text.indexOf (tableEndMarker);
+    if (begin < 0 || end < begin)
+        fail ("--markdown-into: " + file.getFullPathName() + " has no lines \"" + tableBeginMarker + "\" and \"" +
+              tableEndMarker + "\" to write between");
+    return {text.substring (0, begin + (int) std::strlen (tableBeginMarker)) + "\n\n", "\n" + text.substring (end)};
+}
+
+void writeBetweenMarkers (const juce::File& file, const juce::String& table)
+{
+    const auto [before, after] = splitAtMarkers (file);
+    juce::TemporaryFile temporary (file);
+    if (!temporary.getFile().replaceWithText (before + table + after, false, false, "\n") ||
+        !temporary.overwriteTargetFileWithTemporary())
+        fail ("cannot write " + file.getFullPathName(), exitFailure);
+    std::cerr << "wrote the table into " << file.getFullPathName() << "\n";
 }
 
 int report (const Options& options, const std::vector<QuvexSynthProgram>& programs)
@@ -667,6 +716,13 @@ int report (const Options& options, const std::vector<QuvexSynthProgram>& progra
     // Everything the options name is checked before any rendering starts.
     const auto numbers = selectPrograms (options.programList, (int) programs.size());
     const auto phrases = loadPhrases (options);
+
+    juce::File markdownTarget;
+    if (options.markdownIntoPath.isNotEmpty())
+    {
+        markdownTarget = fileFromArgument (options.markdownIntoPath);
+        splitAtMarkers (markdownTarget);
+    }
 
     juce::File sheetFile;
     if (options.sheetPath.isNotEmpty())
@@ -718,7 +774,11 @@ int report (const Options& options, const std::vector<QuvexSynthProgram>& progra
     }
     std::cerr << "\n";
     findNearestNeighbours (reports);
-    printTable (reports, phrases, options.format, sourceDescription);
+    const auto table = formatTable (reports, phrases, options.format, sourceDescription);
+    if (markdownTarget != juce::File())
+        writeBetweenMarkers (markdownTarget, table);
+    else
+        std::cout << table;
 
     if (sheetFile != juce::File())
     {
