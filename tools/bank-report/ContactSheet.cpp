@@ -125,8 +125,13 @@ bool writeContactSheet (const juce::File& target, const std::vector<SheetEntry>&
     {
         juce::FileOutputStream stream (temporary.getFile());
         juce::PNGImageFormat png;
-        if (stream.failedToOpen() || !png.writeImageToStream (image, stream) ||
-            (stream.flush(), stream.getStatus().failed()))
+        bool written = !stream.failedToOpen() && png.writeImageToStream (image, stream);
+        if (written)
+        {
+            stream.flush();
+            written = stream.getStatus().wasOk();
+        }
+        if (!written)
         {
             error = "cannot write " + target.getFullPathName();
             return false;
