@@ -214,6 +214,32 @@ NameProblem checkBankName (const juce::String& bankName)
     return NameProblem::none;
 }
 
+juce::String describeNameProblem (NameProblem problem)
+{
+    switch (problem)
+    {
+        case NameProblem::empty:
+            return "it is empty";
+        case NameProblem::tooLong:
+            return "it is too long for a file name";
+        case NameProblem::leadingDot:
+            return "it starts with a dot";
+        case NameProblem::dotDot:
+            return "it contains \"..\"";
+        case NameProblem::pathSeparator:
+            return "it contains a path separator";
+        case NameProblem::controlCharacter:
+            return "it contains a control character";
+        case NameProblem::surroundingSpace:
+            return "it starts or ends with a space";
+        case NameProblem::invalidEncoding:
+            return "it is not valid UTF-8";
+        case NameProblem::none:
+            break;
+    }
+    return {};
+}
+
 juce::File locateBankFolder()
 {
     juce::File folder;

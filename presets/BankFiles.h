@@ -47,6 +47,9 @@ inline bool isSafeBankName (const juce::String& bankName)
     return checkBankName (bankName) == NameProblem::none;
 }
 
+/** Why a name is refused, as a clause for a message ("it contains a path separator"); empty for `none`. */
+juce::String describeNameProblem (NameProblem problem);
+
 /** Where the bank folder is: $QUVEX_BANK_DIR, else $XDG_DATA_HOME/QuvexSynth/Banks, else
     ~/.local/share/QuvexSynth/Banks (other systems: the user application-data folder). Creates nothing. */
 juce::File locateBankFolder();

@@ -157,6 +157,7 @@ TEST_F (BankReportTest, ReadsTheEbuSineAtItsLevelInBothChannelsAndThreeDecibelsL
 TEST_F (BankReportTest, RefusesWhatItCannotReportWithAClearMessageAndTouchesNothing)
 {
     writeTestBank();
+    ASSERT_TRUE (banks.getChildFile ("Empty.json").create()); // the placeholder a missing bank leaves
     const auto phrase = writeTonePhrase();
     const auto before = treeListing();
 
@@ -168,7 +169,8 @@ TEST_F (BankReportTest, RefusesWhatItCannotReportWithAClearMessageAndTouchesNoth
     };
     const Case cases[] = {
         {{"--bank", "NoSuchBank"}, 2, {"no bank \"NoSuchBank\"", "Tech3341"}},
-        {{"--bank", "../Tech3341"}, 2, {"refused the bank name", "Tech3341"}},
+        {{"--bank", "sub/Tech3341"}, 2, {"refused the bank name", "path separator", "Tech3341"}},
+        {{"--bank", "Empty"}, 2, {"the bank \"Empty\" is empty"}},
         {{"--bank-file", root.getChildFile ("missing.json").getFullPathName()}, 2, {"missing.json", "does not exist"}},
         {{"--bank-file", phrase.getFullPathName()}, 2, {"not a bank file"}},
         {{"--bank", "Tech3341", "--phrase", root.getChildFile ("none.mid").getFullPathName()}, 2, {"phrase not found"}},

@@ -246,37 +246,13 @@ juce::String describeExistingBanks()
     return "banks in " + folder.getFullPathName() + ": " + names.joinIntoString (", ");
 }
 
-juce::String describeNameProblem (bank_files::NameProblem problem)
-{
-    using bank_files::NameProblem;
-    switch (problem)
-    {
-        case NameProblem::empty:
-            return "it is empty";
-        case NameProblem::tooLong:
-            return "it is too long for a file name";
-        case NameProblem::leadingDot:
-            return "it starts with a dot";
-        case NameProblem::dotDot:
-            return "it contains \"..\"";
-        case NameProblem::pathSeparator:
-            return "it contains a path separator";
-        case NameProblem::controlCharacter:
-            return "it contains a control character";
-        case NameProblem::surroundingSpace:
-            return "it starts or ends with a space";
-        case NameProblem::invalidEncoding:
-            return "it is not valid UTF-8";
-        case NameProblem::none:
-            break;
-    }
-    return {};
-}
-
 std::vector<QuvexSynthProgram> readBankFile (const juce::File& file, const juce::String& shownName)
 {
     if (file.isDirectory() || !file.existsAsFile())
         fail ("no bank " + shownName + " (" + file.getFullPathName() + " does not exist); " + describeExistingBanks());
+    if (file.getSize() == 0)
+        fail ("the bank " + shownName + " is empty (" + file.getFullPathName() + " holds nothing); " +
+              describeExistingBanks());
     if (!bank_files::isBankFile (file))
         fail ("refused " + file.getFullPathName() + ": not a bank file (its second line does not name \"" +
               bank_files::pluginPresetFileCheckName + "\"); " + describeExistingBanks());
@@ -295,8 +271,8 @@ std::vector<QuvexSynthProgram> loadPrograms (const Options& options)
         {
             const auto problem = bank_files::checkBankName (options.bank);
             if (problem != bank_files::NameProblem::none)
-                fail ("refused the bank name \"" + options.bank + "\": " + describeNameProblem (problem) + "; " +
-                      describeExistingBanks());
+                fail ("refused the bank name \"" + options.bank + "\": " + bank_files::describeNameProblem (problem) +
+                      "; " + describeExistingBanks());
             const auto file = bank_files::locateBankFolder().getChildFile (options.bank + bank_files::bankExtension);
             return readBankFile (file, "\"" + options.bank + "\"");
         }
