@@ -214,7 +214,33 @@ NameProblem checkBankName (const juce::String& bankName)
     return NameProblem::none;
 }
 
-juce::File getBankFolder()
+juce::String describeNameProblem (NameProblem problem)
+{
+    switch (problem)
+    {
+        case NameProblem::empty:
+            return "it is empty";
+        case NameProblem::tooLong:
+            return "it is too long for a file name";
+        case NameProblem::leadingDot:
+            return "it starts with a dot";
+        case NameProblem::dotDot:
+            return "it contains \"..\"";
+        case NameProblem::pathSeparator:
+            return "it contains a path separator";
+        case NameProblem::controlCharacter:
+            return "it contains a control character";
+        case NameProblem::surroundingSpace:
+            return "it starts or ends with a space";
+        case NameProblem::invalidEncoding:
+            return "it is not valid UTF-8";
+        case NameProblem::none:
+            break;
+    }
+    return {};
+}
+
+juce::File locateBankFolder()
 {
     juce::File folder;
     const auto overridden = juce::SystemStats::getEnvironmentVariable (bankFolderVariable, {});
@@ -233,6 +259,12 @@ juce::File getBankFolder()
 #endif
         folder = base.getChildFile ("QuvexSynth").getChildFile ("Banks");
     }
+    return folder;
+}
+
+juce::File getBankFolder()
+{
+    const auto folder = locateBankFolder();
     if (!folder.isDirectory())
         folder.createDirectory();
     return folder;
@@ -409,7 +441,8 @@ bool isBankFile (const juce::File& file)
 juce::StringArray listBankNames()
 {
     juce::StringArray names;
-    for (const auto& file : getBankFolder().findChildFiles (juce::File::findFiles, false, "*.json"))
+    // Listing never creates the folder: a missing folder holds no banks.
+    for (const auto& file : locateBankFolder().findChildFiles (juce::File::findFiles, false, "*.json"))
     {
         const auto name = file.getFileNameWithoutExtension();
         if (isSafeBankName (name) && isBankFile (file))

@@ -47,8 +47,14 @@ inline bool isSafeBankName (const juce::String& bankName)
     return checkBankName (bankName) == NameProblem::none;
 }
 
-/** The bank folder: $QUVEX_BANK_DIR, else $XDG_DATA_HOME/QuvexSynth/Banks, else
-    ~/.local/share/QuvexSynth/Banks (other systems: the user application-data folder). Created when missing. */
+/** Why a name is refused, as a clause for a message ("it contains a path separator"); empty for `none`. */
+juce::String describeNameProblem (NameProblem problem);
+
+/** Where the bank folder is: $QUVEX_BANK_DIR, else $XDG_DATA_HOME/QuvexSynth/Banks, else
+    ~/.local/share/QuvexSynth/Banks (other systems: the user application-data folder). Creates nothing. */
+juce::File locateBankFolder();
+
+/** The bank folder (locateBankFolder), created when missing. */
 juce::File getBankFolder();
 
 /** The file of a bank in the bank folder, or an empty juce::File when the name is refused. */

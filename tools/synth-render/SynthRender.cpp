@@ -7,6 +7,7 @@
 //   synth-render --write-demo-midi demo.mid
 
 #include "engine/PluginProcessor.h"
+#include "offline-render/OfflineRender.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -212,76 +213,6 @@ int writeDemoMidi (const juce::String& path)
     return 0;
 }
 
-//==============================================================================
-/** The host's transport as the instrument sees it: a fixed tempo, playing from the start. */
-class RenderPlayHead : public juce::AudioPlayHead
-{
-public:
-    RenderPlayHead (double bpmToReport, double rate) : bpm (bpmToReport), sampleRate (rate) {}
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setTimeSignature (TimeSignature{4, 4});
-        info.setTimeInSamples (samplePosition);
-        info.setTimeInSeconds ((double) samplePosition / sampleRate);
-        info.setPpqPosition ((double) samplePosition / sampleRate * bpm / 60.0);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    juce::int64 samplePosition = 0;
-
-private:
-    double bpm, sampleRate;
-};
-
-struct TimedEvent
-{
-    juce::int64 samplePosition;
-    juce::MidiMessage message;
-};
-
-/** Every channel event of every track, in time order, with the file's tempo map applied. */
-std::vector<TimedEvent> readMidiFile (const juce::File& file, double sampleRate, std::optional<double>& firstTempo)
-{
-    if (!file.existsAsFile())
-        fail ("MIDI file not found: " + file.getFullPathName());
-    juce::FileInputStream stream (file);
-    if (stream.failedToOpen())
-        fail ("cannot read " + file.getFullPathName());
-    juce::MidiFile midiFile;
-    int format = 0;
-    if (!midiFile.readFrom (stream, true, &format) || midiFile.getNumTracks() == 0)
-        fail ("not a readable standard MIDI file: " + file.getFullPathName());
-    if (midiFile.getTimeFormat() <= 0)
-        std::cerr << "synth-render: note: the file counts SMPTE frames, not beats\n";
-
-    juce::MidiMessageSequence tempos;
-    midiFile.findAllTempoEvents (tempos);
-    if (tempos.getNumEvents() > 0)
-        firstTempo = 60.0 / tempos.getEventPointer (0)->message.getTempoSecondsPerQuarterNote();
-
-    midiFile.convertTimestampTicksToSeconds();
-    std::vector<TimedEvent> events;
-    for (int t = 0; t < midiFile.getNumTracks(); ++t)
-    {
-        const auto* track = midiFile.getTrack (t);
-        for (int e = 0; e < track->getNumEvents(); ++e)
-        {
-            const auto& message = track->getEventPointer (e)->message;
-            if (message.isMetaEvent() || message.isSysEx())
-                continue;
-            const double seconds = juce::jmax (0.0, message.getTimeStamp());
-            events.push_back ({(juce::int64) std::llround (seconds * sampleRate), message});
-        }
-    }
-    std::stable_sort (events.begin(), events.end(),
-                      [] (const TimedEvent& a, const TimedEvent& b) { return a.samplePosition < b.samplePosition; });
-    return events;
-}
-
 void applySettings (QuvexSynthAudioProcessor& processor, const Options& options)
 {
     for (const auto& [id, text] : options.settings)
@@ -307,8 +238,12 @@ int render (const Options& options)
     if (options.outPath.isEmpty())
         fail ("no output file given: use --out FILE.wav", exitUsage);
 
-    std::optional<double> fileTempo;
-    const auto events = readMidiFile (fileFromArgument (options.midiPath), options.sampleRate, fileTempo);
+    const auto phrase = offline_render::readMidiPhrase (fileFromArgument (options.midiPath), options.sampleRate);
+    if (phrase.error.isNotEmpty())
+        fail (phrase.error);
+    for (const auto& note : phrase.notes)
+        std::cerr << "synth-render: note: " << note << "\n";
+    const auto& events = phrase.events;
     if (events.empty())
         std::cerr << "synth-render: note: the MIDI file holds no channel events; rendering the tail only\n";
 
@@ -345,12 +280,10 @@ int render (const Options& options)
     }
 
     const int numChannels = processor.getTotalNumOutputChannels();
-    const double bpm = options.tempo ? *options.tempo : (fileTempo ? *fileTempo : 120.0);
-    RenderPlayHead playHead (bpm, options.sampleRate);
+    const double bpm = options.tempo ? *options.tempo : (phrase.firstTempoBpm ? *phrase.firstTempoBpm : 120.0);
+    offline_render::RenderPlayHead playHead (bpm, options.sampleRate);
     processor.setPlayHead (&playHead);
-    processor.setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
-    processor.setNonRealtime (true);
-    processor.prepareToPlay (options.sampleRate, options.blockSize);
+    offline_render::prepareForOfflineRendering (processor, options.sampleRate, options.blockSize);
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
@@ -359,38 +292,28 @@ int render (const Options& options)
         fail ("cannot create a WAV writer for " + outFile.getFullPathName());
     outStream.release(); // the writer owns the stream now
 
-    const juce::int64 lastEvent = events.empty() ? 0 : events.back().samplePosition;
-    const auto totalSamples = lastEvent + (juce::int64) std::ceil (options.tailSeconds * options.sampleRate);
+    const auto totalSamples =
+        phrase.lastEventSample + (juce::int64) std::ceil (options.tailSeconds * options.sampleRate);
     const double totalSeconds = (double) totalSamples / options.sampleRate;
 
-    juce::AudioBuffer<float> block (numChannels, options.blockSize);
-    juce::MidiBuffer midi;
-    size_t nextEvent = 0;
     int lastPercent = -1;
-    for (juce::int64 start = 0; start < totalSamples; start += options.blockSize)
-    {
-        const int length = (int) juce::jmin ((juce::int64) options.blockSize, totalSamples - start);
-        block.setSize (numChannels, length, false, false, true);
-        midi.clear();
-        while (nextEvent < events.size() && events[nextEvent].samplePosition < start + length)
-        {
-            midi.addEvent (events[nextEvent].message, (int) (events[nextEvent].samplePosition - start));
-            ++nextEvent;
-        }
-        playHead.samplePosition = start;
-        processor.processBlock (block, midi);
-        if (!writer->writeFromAudioSampleBuffer (block, 0, length))
-            fail ("writing " + outFile.getFullPathName() + " failed");
+    offline_render::renderEvents (processor, events, totalSamples, options.blockSize, numChannels, &playHead,
+                                  [&] (const juce::AudioBuffer<float>& block, juce::int64 start)
+                                  {
+                                      const int length = block.getNumSamples();
+                                      if (!writer->writeFromAudioSampleBuffer (block, 0, length))
+                                          fail ("writing " + outFile.getFullPathName() + " failed");
 
-        const int percent = (int) (100 * (start + length) / juce::jmax ((juce::int64) 1, totalSamples));
-        if (percent / 5 != lastPercent / 5 || percent == 100)
-        {
-            lastPercent = percent;
-            std::cerr << "\rrendering " << percent << "% ("
-                      << juce::String ((double) (start + length) / options.sampleRate, 1) << " of "
-                      << juce::String (totalSeconds, 1) << " s)" << std::flush;
-        }
-    }
+                                      const int percent =
+                                          (int) (100 * (start + length) / juce::jmax ((juce::int64) 1, totalSamples));
+                                      if (percent / 5 != lastPercent / 5 || percent == 100)
+                                      {
+                                          lastPercent = percent;
+                                          std::cerr << "\rrendering " << percent << "% ("
+                                                    << juce::String ((double) (start + length) / options.sampleRate, 1)
+                                                    << " of " << juce::String (totalSeconds, 1) << " s)" << std::flush;
+                                      }
+                                  });
     std::cerr << "\n";
     processor.releaseResources();
     writer.reset();
