@@ -5,7 +5,8 @@
 namespace
 {
 /** Two 0..1 values closer than this are the same value rounded differently on its way through the
-    parameter's range (a few float steps); no host shows the difference. */
+    parameter's range and back (a few float steps; a parameter given 0.3 may read 0.30000004 after). No
+    host shows the difference, and telling it would only repeat a value it already has. */
 constexpr float roundingTolerance = 1.0e-6f;
 
 bool isOnMessageThread()
@@ -78,8 +79,7 @@ void HostParameterSync::setAndTell (juce::AudioProcessorParameter& parameter, fl
         parameter.setValueNotifyingHost (normalisedValue);
         return;
     }
-    // Compared exactly: the parameter must end up holding this very value.
-    tellHost (index, parameter, normalisedValue, parameter.getValue() != normalisedValue);
+    tellHost (index, parameter, normalisedValue, std::abs (parameter.getValue() - normalisedValue) > roundingTolerance);
 }
 
 void HostParameterSync::tellHostAfterRestore()

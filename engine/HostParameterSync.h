@@ -29,7 +29,8 @@ public:
     void attach (juce::AudioProcessor& processor);
 
     /** Gives the parameter the 0..1 value `normalisedValue` and tells the host when its copy may differ
-        from it. An unchanged parameter whose host copy is known to be current is left alone. Message thread. */
+        from it. A parameter already at that value (to within float rounding) whose host copy is known to
+        be current is left alone. Message thread. */
     void setAndTell (juce::AudioProcessorParameter& parameter, float normalisedValue);
 
     /** After a state restore: tells the host of every parameter whose copy may differ from the value the
