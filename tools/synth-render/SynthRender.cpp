@@ -359,7 +359,9 @@ void chooseProgram (QuvexSynthAudioProcessor& processor, int program)
     const int numRecords = processor.getNumPrograms() - 1; // the host's list adds "Init" as number 0
     if (program > numRecords)
     {
-        const auto bank = "the bank \"" + processor.currentBank + "\"";
+        // A state may name a bank whose name is refused: then no bank is current.
+        const auto bank = processor.currentBank.isEmpty() ? juce::String ("the bank the state names")
+                                                          : "the bank \"" + processor.currentBank + "\"";
         if (!bank_files::listBankNames().contains (processor.currentBank))
             fail ("--program " + juce::String (program) + ": " + bank +
                       " does not exist, so only 0 (Init) can be chosen; " + existingBanksText(),
