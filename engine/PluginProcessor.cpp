@@ -162,6 +162,7 @@ QuvexSynthAudioProcessor::QuvexSynthAudioProcessor()
         if (program >= 0)
             setCurrentProgram (program);
     };
+    hostParameterSync.attach (*this);
 
     loadStartupBank();
 }
@@ -703,6 +704,8 @@ void QuvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
             }
             valueTreeState.replaceState (restored);
             matrixChanged.store (true, std::memory_order_release);
+            // A parameter whose value the restore left as it was may still differ in the host's copy.
+            hostParameterSync.tellHostAfterRestore();
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "effects/EffectUnits.h"
 #include "engine/EffectGraph.h"
+#include "engine/HostParameterSync.h"
 #include "engine/PluginParameters.h"
 #include "engine/WaveTables.h"
 #include "presets/QuvexSynthProgram.h"
@@ -232,6 +233,9 @@ public:
         change is handed to the message thread and applied there (-1 = none pending). */
     std::atomic<int> pendingProgram{-1};
     MessageThreadCall deferredProgramChange;
+    /** Keeps the host's copy of each parameter equal to the plug-in's value after restores and program
+        changes, telling the host only of parameters whose copy may differ. */
+    HostParameterSync hostParameterSync;
     QuvexSynthesiser synth;
     juce::UndoManager undoManager;
     /** 0 off, 1 on (latched sustain), 2 switch-off pending. */

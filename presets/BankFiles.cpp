@@ -5,6 +5,7 @@
 #include "presets/ProgramColumns.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -184,6 +185,8 @@ juce::var programToElement (const QuvexSynthProgram& program)
     return element;
 }
 
+std::atomic<bool> bankFolderReadOnly{false};
+
 const char* rootKeyFor (const juce::String& bankBaseName)
 {
     return bankBaseName == legacyBankName ? legacyRootKey : pluginPresetFileCheckName;
@@ -212,6 +215,16 @@ NameProblem checkBankName (const juce::String& bankName)
     if (bankName.trim() != bankName)
         return NameProblem::surroundingSpace;
     return NameProblem::none;
+}
+
+void setBankFolderReadOnly (bool readOnly)
+{
+    bankFolderReadOnly.store (readOnly);
+}
+
+bool isBankFolderReadOnly()
+{
+    return bankFolderReadOnly.load();
 }
 
 juce::String describeNameProblem (NameProblem problem)
@@ -265,7 +278,7 @@ juce::File locateBankFolder()
 juce::File getBankFolder()
 {
     const auto folder = locateBankFolder();
-    if (!folder.isDirectory())
+    if (!folder.isDirectory() && !isBankFolderReadOnly())
         folder.createDirectory();
     return folder;
 }
@@ -298,7 +311,7 @@ bool writeTextWithZeroByte (const juce::File& target, const juce::String& text)
 
 bool writeFileAtomically (const juce::File& target, const void* data, size_t size)
 {
-    if (target == juce::File())
+    if (target == juce::File() || isBankFolderReadOnly())
         return false;
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
     const auto folder = target.getParentDirectory();
