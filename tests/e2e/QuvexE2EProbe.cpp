@@ -3,8 +3,9 @@
 //   quvex-e2e-probe capture --name CLIENT (--from PORT)... | --ports N  --seconds S [--wav FILE] [--timeout S]
 //       Registers a JACK client with one input per --from port (or N inputs that wait for someone else to
 //       connect them), records S seconds of 32-bit float samples once every input is connected and prints
-//       "frames=… peak=… rms=… nonfinite=…". The samples are counted as they arrive, so a NaN or an infinity
-//       is seen even where an integer WAV writer would hide it. Exit 0 when the recording is complete.
+//       "frames=… peak=… rms=… nonfinite=… zcr=…" (zcr: half the sign changes per second). The samples are counted as
+//       they arrive, so a NaN or an infinity is seen even where an integer WAV writer would hide it. Exit 0 when the
+//       recording is complete.
 //   quvex-e2e-probe state SETTINGS_FILE
 //       Reads the Standalone's settings file and prints the saved plug-in state, one line per item:
 //       "param ID VALUE" for each parameter, "element TAG NAME=VALUE…" for each other element of the state,
@@ -175,7 +176,15 @@ int capture (const juce::StringArray& args)
             sumSquares += (double) x * x;
         }
     const double rms = got > 0 ? std::sqrt (sumSquares / (double) (got * recorder.samples.size())) : 0.0;
-    std::printf ("frames=%zu peak=%.6g rms=%.6g nonfinite=%zu\n", got, (double) peak, rms, nonFinite);
+    // Sign changes of the first input per second, halved: a pure tone's frequency, and for any sound a
+    // coarse measure of its brightness that tells two patches apart whatever their loudness.
+    size_t crossings = 0;
+    const auto& first = recorder.samples.front();
+    for (size_t i = 1; i < got; ++i)
+        crossings += (first[i - 1] < 0.0f) != (first[i] < 0.0f) ? 1 : 0;
+    const double crossingRate = got > 0 ? (double) crossings * sampleRate / (2.0 * (double) got) : 0.0;
+    std::printf ("frames=%zu peak=%.6g rms=%.6g nonfinite=%zu zcr=%.1f\n", got, (double) peak, rms, nonFinite,
+                 crossingRate);
     if (wavPath.isNotEmpty() &&
         !writeWav (juce::File::getCurrentWorkingDirectory().getChildFile (wavPath), recorder.samples, got, sampleRate))
         std::fprintf (stderr, "capture: cannot write %s\n", wavPath.toRawUTF8());
