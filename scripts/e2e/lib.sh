@@ -12,7 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 E2E_OUT="$QUVEX_BUILD_DIR/e2e/$E2E_NAME" # kept as CI artefacts: screenshots, recordings, logs
 E2E_ARTEFACTS="$QUVEX_BUILD_DIR/QuvexSynth_artefacts/Release"
 E2E_STANDALONE="$E2E_ARTEFACTS/Standalone/QuvexSynthV-3-1"
-E2E_LV2_BUNDLE="$E2E_ARTEFACTS/LV2/QuvexSynthV-3-1.lv2"
+E2E_LV2_BUNDLE="${E2E_LV2_BUNDLE:-$E2E_ARTEFACTS/LV2/QuvexSynthV-3-1.lv2}"
 E2E_LV2_URI="https://quvexsynth.org/plugins/quvexsynth"
 E2E_PROBE="$QUVEX_BUILD_DIR/tests/e2e/quvex-e2e-probe"
 E2E_APP_CLIENT="QuvexSynthV-3-1"   # the Standalone's JACK client and window title
@@ -82,6 +82,9 @@ e2e_setup() {
   mkdir -p "$E2E_OUT"
   E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quvex-e2e-$E2E_NAME-XXXXXX")
   trap e2e_cleanup EXIT
+  # A time limit (timeout) or Ctrl-C still stops what this check started.
+  trap 'exit 143' TERM
+  trap 'exit 130' INT
   export HOME="$E2E_TMP/home"
   export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
   export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
@@ -112,7 +115,7 @@ e2e_start_display() {
 # jackd (JACK 2) on the dummy driver under a server name of this run's own, so that parallel runs and a
 # user's own server are never touched; clients never start a server by themselves.
 e2e_start_jack() {
-  e2e_require jackd jack_lsp jack_wait jack_connect
+  e2e_require jackd jack_lsp jack_connect
   export JACK_DEFAULT_SERVER="quvex-e2e-$E2E_NAME-$$"
   export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
   jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 -C 0 -P 2 \
