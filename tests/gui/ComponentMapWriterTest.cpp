@@ -1,4 +1,5 @@
 #include "gui/testhooks/ComponentMapWriter.h"
+#include "support/HostDesktop.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@ struct MapFixture : public ::testing::Test
 {
     void SetUp() override
     {
+        test_support::tolerateXErrors();
         window.setName ("Map Test Window");
         window.setBounds (40, 50, 400, 300);
         slider.setName ("volumegen");
@@ -26,7 +28,7 @@ struct MapFixture : public ::testing::Test
         window.addAndMakeVisible (slider);
         window.addAndMakeVisible (button);
         window.addChildComponent (hidden);
-        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.addToDesktop (0);
         window.setVisible (true);
     }
 
