@@ -5,6 +5,7 @@
 #include "engine/ParametersData.h"
 #include "engine/PluginProcessor.h"
 #include "gui/KnobLookAndFeel.h"
+#include "gui/attachments/PolledAttachments.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -94,7 +95,7 @@ public:
     juce::Label title;
     juce::OwnedArray<MySlider> knobs;
     juce::OwnedArray<juce::Label> nameLabels;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> attachments;
+    juce::OwnedArray<KnobParameterAttachment> attachments;
     juce::OwnedArray<juce::Label> valueLabels;
 
 protected:
@@ -138,7 +139,7 @@ public:
     KnobLookAndFeel2 knobLook;
     juce::OwnedArray<MySlider> knobs;
     juce::OwnedArray<juce::Label> nameLabels;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> attachments;
+    juce::OwnedArray<KnobParameterAttachment> attachments;
     juce::OwnedArray<juce::Label> valueLabels;
     bool syncFlag = false;
 
