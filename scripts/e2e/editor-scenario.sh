@@ -4,7 +4,7 @@
 # the user would see (window title, regions drawn) and, at the end, what the saved state holds.
 #
 # Steps are small functions run in the order of `steps` below. To add one: write `step_<what>` that acts
-# through e2e_click / e2e_drag / e2e_hold on components found by name, type or text (see lib.sh; the map
+# through e2e_click / e2e_drag / e2e_press on components found by name, type or text (see lib.sh; the map
 # of the running app is "$E2E_MAP", one line per showing component), calls e2e_screenshot and asserts, then
 # add it to `steps`. Assertions about the saved state go into step_quit_and_check_state.
 E2E_NAME=editor-scenario
@@ -24,13 +24,12 @@ step_start() {
 }
 
 step_play_note() {
-  e2e_hold 2.5 type=key name=note72 &
-  local holder=$! stats
-  sleep 0.7
+  local stats
+  e2e_press type=key name=note72
   e2e_screenshot note-held
   e2e_assert_drawn "the keyboard with a key held" 3 type=juce::MidiKeyboardComponent
-  stats=$(e2e_capture note-held 1 "$E2E_APP_CLIENT:out_1" "$E2E_APP_CLIENT:out_2") || exit 1
-  wait "$holder" || e2e_fail "xdotool could not hold the key"
+  stats=$(e2e_capture note-held 2 "$E2E_APP_CLIENT:out_1" "$E2E_APP_CLIENT:out_2") || exit 1
+  e2e_release
   e2e_assert_sound "C5 held on the on-screen keyboard" "$stats" 0.01
 }
 

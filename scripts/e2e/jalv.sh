@@ -85,7 +85,7 @@ jalv.gtk3 -x --jack-name "$host-gtk" "$E2E_LV2_URI" >"$E2E_OUT/jalv-gtk3.log" 2>
 gtkPid=$!
 e2e_track "$gtkPid"
 window=""
-find_window() { window=$(xdotool search --pid "$gtkPid" --onlyvisible --name "QuvexSynth" 2>/dev/null | head -n1) && [ -n "$window" ]; }
+find_window() { window=$(xdotool search --all --pid "$gtkPid" --onlyvisible --name "QuvexSynth" 2>/dev/null | head -n1) && [ -n "$window" ]; }
 e2e_wait_for 30 "jalv.gtk3's window" find_window
 jack_connect quvex-e2e-seq:out "$host-gtk:in" || e2e_fail "cannot connect the sequencer to jalv.gtk3"
 sleep 2 # the editor paints after the window maps

@@ -43,6 +43,10 @@ e2e_require() {
 e2e_cleanup() {
   local status=$?
   set +e
+  # For the post-mortem of a failed check: the JACK graph as it was.
+  if [ "$status" -ne 0 ] && [ -n "${JACK_DEFAULT_SERVER:-}" ]; then
+    timeout 5 jack_lsp -c >"$E2E_OUT/jack-connections-at-failure.txt" 2>&1
+  fi
   local i pid
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${E2E_PIDS[i]}
@@ -141,7 +145,7 @@ e2e_start_app() {
   E2E_APP_PID=$!
   e2e_track "$E2E_APP_PID"
   e2e_wait_for 30 "the Standalone's editor to show" e2e_app_editor_showing
-  E2E_WINDOW=$(xdotool search --pid "$E2E_APP_PID" --name "^$E2E_APP_CLIENT\$" | head -n1)
+  E2E_WINDOW=$(xdotool search --all --pid "$E2E_APP_PID" --name "^$E2E_APP_CLIENT\$" | head -n1)
   [ -n "$E2E_WINDOW" ] || e2e_fail "the Standalone's window titled $E2E_APP_CLIENT was not found"
   # The window manager may still move the new window: positions are read once the map agrees with X.
   e2e_wait_for 10 "the component map to follow the window's position" e2e_map_matches_window
@@ -197,16 +201,18 @@ e2e_click() {
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) sleep 0.1 click 1
 }
 
-# Press, hold for the given seconds, release: a note held on the on-screen keyboard.
-e2e_hold() {
-  local seconds=$1
-  shift
+# Presses the mouse on a component and keeps it down (a key of the on-screen keyboard held) until
+# e2e_release: whatever runs in between hears the note, however slowly a loaded machine delivers events.
+e2e_press() {
   local x y w h rect
   rect=$(e2e_rect "$@") || exit 1
   read -r x y w h <<<"$rect"
   # Low on the key: the lower part of a white key is free of black keys.
-  xdotool mousemove $((x + w / 2)) $((y + h * 7 / 8)) sleep 0.1 mousedown 1 sleep "$seconds" mouseup 1
+  xdotool mousemove $((x + w / 2)) $((y + h * 7 / 8)) sleep 0.1 mousedown 1
+  sleep 0.5
 }
+
+e2e_release() { xdotool mouseup 1; }
 
 # Drags from the centre of a component by dx, dy in small steps, as a hand does.
 e2e_drag() {
