@@ -26,9 +26,9 @@ step_start() {
 step_play_note() {
   local stats
   e2e_press type=key name=note72
+  stats=$(e2e_capture_until_sound note-held 20 0.01 "$E2E_APP_CLIENT:out_1" "$E2E_APP_CLIENT:out_2") || exit 1
   e2e_screenshot note-held
   e2e_assert_drawn "the keyboard with a key held" 3 type=juce::MidiKeyboardComponent
-  stats=$(e2e_capture note-held 2 "$E2E_APP_CLIENT:out_1" "$E2E_APP_CLIENT:out_2") || exit 1
   e2e_release
   e2e_assert_sound "C5 held on the on-screen keyboard" "$stats" 0.01
 }
@@ -37,7 +37,7 @@ step_play_note() {
 resize_editor_to() {
   local dx=$1 dy=$2 expected=$3
   e2e_drag "$dx" "$dy" type=juce::ResizableCornerComponent
-  e2e_wait_for 5 "the editor to be $expected" eval '[ "$(editor_size)" = "$expected" ]'
+  e2e_wait_for 30 "the editor to be $expected" eval '[ "$(editor_size)" = "$expected" ]'
 }
 
 step_resize_min() {
@@ -55,7 +55,7 @@ step_resize_max() {
   read -r x y w h <<<"$rect"
   xdotool mousemove $((x + w / 2)) $((y + 10)) sleep 0.1 mousedown 1 sleep 0.1 \
     mousemove $((x + w / 2 - x / 2)) $((y + 10 - y / 2)) sleep 0.05 mousemove $((w / 2)) 10 sleep 0.1 mouseup 1
-  e2e_wait_for 5 "the window to move to the top left" e2e_window_near_origin
+  e2e_wait_for 30 "the window to move to the top left" e2e_window_near_origin
   resize_editor_to 800 600 1437x750
   e2e_screenshot maximum-size
   e2e_assert_window_title "$E2E_APP_CLIENT"

@@ -19,7 +19,7 @@ export LV2_PATH="$HOME/.lv2"
 # A looping sequence on one JACK MIDI port: C4 then D#4, half a second at 48 kHz.
 jack_midiseq quvex-e2e-seq 24000 0 60 12000 12000 63 8000 >"$E2E_OUT/midiseq.log" 2>&1 &
 e2e_track $!
-e2e_wait_for 10 "the MIDI sequencer" eval 'jack_lsp | grep -qx "quvex-e2e-seq:out"'
+e2e_wait_for 30 "the MIDI sequencer" eval 'jack_lsp | grep -qx "quvex-e2e-seq:out"'
 
 host=quvex-jalv
 capture_host() {

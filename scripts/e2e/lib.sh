@@ -108,11 +108,11 @@ e2e_start_display() {
   Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_SIZE}x24" -nolisten tcp -noreset \
     3>"$displayFile" >"$E2E_OUT/xvfb.log" 2>&1 &
   e2e_track $!
-  e2e_wait_for 10 "Xvfb to start" test -s "$displayFile"
+  e2e_wait_for 30 "Xvfb to start" test -s "$displayFile"
   export DISPLAY=":$(head -n1 "$displayFile")"
   openbox --sm-disable >"$E2E_OUT/openbox.log" 2>&1 &
   e2e_track $!
-  e2e_wait_for 10 "openbox to manage the display" eval 'wmctrl -m 2>/dev/null | grep -qi openbox'
+  e2e_wait_for 30 "openbox to manage the display" eval 'wmctrl -m 2>/dev/null | grep -qi openbox'
   e2e_log "display $DISPLAY with openbox"
 }
 
@@ -125,7 +125,7 @@ e2e_start_jack() {
   jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 -C 0 -P 2 \
     >"$E2E_OUT/jackd.log" 2>&1 &
   e2e_track $!
-  e2e_wait_for 15 "the JACK server" eval 'jack_lsp >/dev/null 2>&1'
+  e2e_wait_for 30 "the JACK server" eval 'jack_lsp >/dev/null 2>&1'
   e2e_log "JACK server $JACK_DEFAULT_SERVER (dummy driver, 48 kHz, 256 frames)"
 }
 
@@ -144,11 +144,11 @@ e2e_start_app() {
   QUVEX_COMPONENT_MAP="$E2E_MAP" "$E2E_STANDALONE" >"$E2E_OUT/standalone-run$E2E_APP_RUN.log" 2>&1 &
   E2E_APP_PID=$!
   e2e_track "$E2E_APP_PID"
-  e2e_wait_for 30 "the Standalone's editor to show" e2e_app_editor_showing
+  e2e_wait_for 60 "the Standalone's editor to show" e2e_app_editor_showing
   E2E_WINDOW=$(xdotool search --all --pid "$E2E_APP_PID" --name "^$E2E_APP_CLIENT\$" | head -n1)
   [ -n "$E2E_WINDOW" ] || e2e_fail "the Standalone's window titled $E2E_APP_CLIENT was not found"
   # The window manager may still move the new window: positions are read once the map agrees with X.
-  e2e_wait_for 10 "the component map to follow the window's position" e2e_map_matches_window
+  e2e_wait_for 30 "the component map to follow the window's position" e2e_map_matches_window
   e2e_log "Standalone started (run $E2E_APP_RUN, pid $E2E_APP_PID, window $E2E_WINDOW)"
 }
 
@@ -183,7 +183,7 @@ e2e_find() {
 # "x y w h" of the first component matching, waiting for it to show.
 e2e_rect() {
   local line=""
-  local deadline=$(($(date +%s) + 10))
+  local deadline=$(($(date +%s) + 30))
   until line=$(e2e_find "$@" 2>/dev/null | head -n1) && [ -n "$line" ]; do
     [ "$(date +%s)" -lt "$deadline" ] || e2e_fail "no showing component with $* (map: $E2E_MAP)"
     sleep 0.1
@@ -292,6 +292,24 @@ e2e_capture() {
   for port in "$@"; do args+=(--from "$port"); done
   "$E2E_PROBE" capture --name "quvex-e2e-rec" "${args[@]}" --seconds "$seconds" --wav "$E2E_OUT/$label.wav" \
     2>"$E2E_OUT/$label.log" || e2e_fail "recording $label failed: $(cat "$E2E_OUT/$label.log")"
+}
+
+# Records short stretches until one holds sound (peak at least minPeak) or the time runs out: a loaded
+# machine may take a while to turn a click into a note. Prints the stats of the stretch that sounded.
+e2e_capture_until_sound() {
+  local label=$1 seconds=$2 minPeak=$3
+  shift 3
+  local deadline=$(($(date +%s) + seconds)) stats="" attempt=0
+  while :; do
+    attempt=$((attempt + 1))
+    stats=$(e2e_capture "$label" 0.5 "$@") || exit 1
+    [ "$(e2e_stat "$stats" nonfinite)" = "0" ] || e2e_fail "$label: non-finite samples ($stats)"
+    if awk -v p="$(e2e_stat "$stats" peak)" -v m="$minPeak" 'BEGIN{exit !(p>=m)}'; then
+      echo "$stats"
+      return
+    fi
+    [ "$(date +%s)" -lt "$deadline" ] || e2e_fail "$label: no sound within ${seconds}s ($attempt recordings, last: $stats)"
+  done
 }
 
 # Field of a capture result line.

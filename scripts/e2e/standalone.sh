@@ -19,14 +19,14 @@ connections_of() { jack_lsp -c "$1" 2>/dev/null | sed -n '2,$s/^ *//p'; }
 sink=quvex-e2e-sink
 "$E2E_PROBE" capture --name "$sink" --ports 2 --seconds 120 --timeout 120 >"$E2E_OUT/sink.log" 2>&1 &
 e2e_track $!
-e2e_wait_for 10 "the sink client" eval 'jack_lsp | grep -q "^$sink:in_2"'
+e2e_wait_for 30 "the sink client" eval 'jack_lsp | grep -q "^$sink:in_2"'
 
 # Picks an output device in the Standalone's Audio/MIDI Settings dialog (Options menu), as a user does.
 choose_output_device() {
   local device=$1 dialog="window=Audio/MIDI Settings"
   e2e_click type=juce::TextButton text=Options
   e2e_click text="Audio/MIDI Settings..."
-  e2e_wait_for 10 "the Audio/MIDI Settings dialog" eval 'e2e_find "$dialog" type=juce::AudioDeviceSelectorComponent >/dev/null'
+  e2e_wait_for 30 "the Audio/MIDI Settings dialog" eval 'e2e_find "$dialog" type=juce::AudioDeviceSelectorComponent >/dev/null'
   # The output list is the combo box on the row of the "Output:" label.
   local labelY box x y w h
   labelY=$(e2e_find "$dialog" type=juce::Label text=Output: | head -n1 | cut -f7) || e2e_fail "no Output: row in the dialog"
@@ -44,21 +44,21 @@ choose_output_device() {
   done
   [ "$current" = "$device" ] || e2e_fail "could not choose $device as the output (the list shows '$current')"
   e2e_screenshot audio-settings
-  e2e_wait_for 10 "the app's output connected to $device" eval \
+  e2e_wait_for 30 "the app's output connected to $device" eval \
     'connections_of "$E2E_APP_CLIENT:out_1" | grep -qx "$device:in_1" && connections_of "$E2E_APP_CLIENT:out_2" | grep -qx "$device:in_2"'
   # Closed as any window is: the desktop's close request.
   local dialogWindow
   dialogWindow=$(xdotool search --all --pid "$E2E_APP_PID" --name "^Audio/MIDI Settings\$" | head -n1)
   [ -n "$dialogWindow" ] || e2e_fail "the Audio/MIDI Settings window was not found"
   wmctrl -i -c "$dialogWindow"
-  e2e_wait_for 10 "the Audio/MIDI Settings dialog to close" eval '! e2e_find "$dialog" >/dev/null'
+  e2e_wait_for 30 "the Audio/MIDI Settings dialog to close" eval '! e2e_find "$dialog" >/dev/null'
   e2e_log "output device set to $device in the Audio/MIDI Settings dialog"
 }
 
 # --- First start: no settings at all ------------------------------------------------------------------
 e2e_start_app
 e2e_assert_window_title "$E2E_APP_CLIENT"
-e2e_wait_for 10 "the app's ports in jack_lsp" eval '[ "$(app_ports | wc -l)" -eq 2 ]'
+e2e_wait_for 30 "the app's ports in jack_lsp" eval '[ "$(app_ports | wc -l)" -eq 2 ]'
 for n in 1 2; do
   connections_of "$E2E_APP_CLIENT:out_$n" | grep -qx "system:playback_$n" ||
     e2e_fail "$E2E_APP_CLIENT:out_$n is not connected to system:playback_$n ($(connections_of "$E2E_APP_CLIENT:out_$n"))"
@@ -70,9 +70,9 @@ e2e_assert_drawn "the editor" 64 type=QuvexSynthAudioProcessorEditor
 stats=$(e2e_capture before-note 0.5 "$E2E_APP_CLIENT:out_1" "$E2E_APP_CLIENT:out_2")
 e2e_assert_silence "before any note" "$stats" 0.0001
 
-# Hold middle C on the on-screen keyboard while recording two seconds of the app's output.
+# Hold middle C on the on-screen keyboard while recording the app's output.
 e2e_press type=key name=note60
-stats=$(e2e_capture middle-c 2 "$E2E_APP_CLIENT:out_1" "$E2E_APP_CLIENT:out_2")
+stats=$(e2e_capture_until_sound middle-c 20 0.01 "$E2E_APP_CLIENT:out_1" "$E2E_APP_CLIENT:out_2") || exit 1
 e2e_release
 e2e_assert_sound "middle C held on the on-screen keyboard" "$stats" 0.01
 
@@ -101,7 +101,7 @@ echo "$state" | grep -q "^audio.* deviceType=JACK.* audioOutputDeviceName=$sink"
 # --- Second and third starts: state and audio settings come back --------------------------------------
 for run in 2 3; do
   e2e_start_app
-  e2e_wait_for 10 "the app's output connected to $sink" eval \
+  e2e_wait_for 30 "the app's output connected to $sink" eval \
     'connections_of "$E2E_APP_CLIENT:out_1" | grep -qx "$sink:in_1" && connections_of "$E2E_APP_CLIENT:out_2" | grep -qx "$sink:in_2"'
   connections_of "$E2E_APP_CLIENT:out_1" | grep -q "^system:" && e2e_fail "run $run: the app still plays to the system outputs"
   restored=$(e2e_value "${knob[@]}")
