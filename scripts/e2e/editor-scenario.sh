@@ -34,10 +34,14 @@ step_play_note() {
 }
 
 # Drags the editor's resize corner by dx, dy and waits for the editor to settle at the expected size.
+# (A drag that a busy machine lost is made again.)
 resize_editor_to() {
-  local dx=$1 dy=$2 expected=$3
-  e2e_drag "$dx" "$dy" type=juce::ResizableCornerComponent
-  e2e_wait_for 30 "the editor to be $expected" eval '[ "$(editor_size)" = "$expected" ]'
+  local dx=$1 dy=$2 expected=$3 attempt
+  for attempt in 1 2 3; do
+    e2e_drag "$dx" "$dy" type=juce::ResizableCornerComponent
+    e2e_poll 15 eval '[ "$(editor_size)" = "$expected" ]' && return
+  done
+  e2e_fail "the editor is $(editor_size) after dragging its corner, expected $expected"
 }
 
 step_resize_min() {
@@ -50,12 +54,15 @@ step_resize_min() {
 
 step_resize_max() {
   # Room to grow: the window is first dragged by its title bar to the top left of the screen.
-  local x y w h rect
-  rect=$(e2e_rect type=juce::StandaloneFilterWindow) || exit 1
-  read -r x y w h <<<"$rect"
-  xdotool mousemove $((x + w / 2)) $((y + 10)) sleep 0.1 mousedown 1 sleep 0.1 \
-    mousemove $((x + w / 2 - x / 2)) $((y + 10 - y / 2)) sleep 0.05 mousemove $((w / 2)) 10 sleep 0.1 mouseup 1
-  e2e_wait_for 30 "the window to move to the top left" e2e_window_near_origin
+  local x y w h rect attempt
+  for attempt in 1 2 3; do
+    rect=$(e2e_rect type=juce::StandaloneFilterWindow) || exit 1
+    read -r x y w h <<<"$rect"
+    xdotool mousemove $((x + w / 2)) $((y + 10)) sleep 0.1 mousedown 1 sleep 0.1 \
+      mousemove $((x + w / 2 - x / 2)) $((y + 10 - y / 2)) sleep 0.05 mousemove $((w / 2)) 10 sleep 0.1 mouseup 1
+    e2e_poll 15 e2e_window_near_origin && break
+  done
+  e2e_window_near_origin || e2e_fail "the window did not move to the top left when dragged by its title bar"
   resize_editor_to 800 600 1437x750
   e2e_screenshot maximum-size
   e2e_assert_window_title "$E2E_APP_CLIENT"

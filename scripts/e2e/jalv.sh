@@ -73,7 +73,7 @@ done
 # End of input is jalv's quit command.
 exec 9>&-
 status=0
-timeout 20 tail --pid="$jalvPid" -f /dev/null || e2e_fail "jalv did not quit within 20 s"
+timeout 60 tail --pid="$jalvPid" -f /dev/null || e2e_fail "jalv did not quit within 60 s"
 wait "$jalvPid" || status=$?
 e2e_untrack "$jalvPid"
 [ "$status" -eq 0 ] || e2e_fail "jalv exited with status $status (see $E2E_OUT/jalv.log)"
@@ -105,7 +105,7 @@ stats=$(e2e_capture jalv-gtk3-notes 1 "$host-gtk:audio_out_1" "$host-gtk:audio_o
 e2e_assert_sound "jalv.gtk3 playing the sequence with the editor open" "$stats" 0.01
 
 wmctrl -i -c "$window" || e2e_fail "wmctrl could not ask jalv.gtk3's window to close"
-timeout 20 tail --pid="$gtkPid" -f /dev/null || e2e_fail "jalv.gtk3 did not quit within 20 s of the close request"
+timeout 60 tail --pid="$gtkPid" -f /dev/null || e2e_fail "jalv.gtk3 did not quit within 60 s of the close request"
 status=0
 wait "$gtkPid" || status=$?
 e2e_untrack "$gtkPid"

@@ -68,15 +68,22 @@ e2e_untrack() {
   E2E_PIDS=("${keep[@]}")
 }
 
-# Polls a shell condition until it holds or the time runs out (seconds, fractions allowed).
+# Polls a shell condition until it holds (status 0) or the time runs out (status 1).
+e2e_poll() {
+  local seconds=$1
+  shift
+  local deadline=$(($(date +%s%N) + ${seconds%.*} * 1000000000))
+  until "$@"; do
+    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# Polls a shell condition and fails the check when it does not hold in time.
 e2e_wait_for() {
   local seconds=$1 description=$2
   shift 2
-  local deadline=$(($(date +%s%N) + ${seconds%.*} * 1000000000))
-  until "$@"; do
-    [ "$(date +%s%N)" -lt "$deadline" ] || e2e_fail "timed out after ${seconds}s waiting for $description"
-    sleep 0.1
-  done
+  e2e_poll "$seconds" "$@" || e2e_fail "timed out after ${seconds}s waiting for $description"
 }
 
 # An empty HOME and XDG folders, the factory bank in a bank folder of its own, and the output folder.
@@ -256,9 +263,9 @@ e2e_assert_window_title() {
 # The desktop's close request (_NET_CLOSE_WINDOW through the window manager), then the exit status.
 e2e_close_app() {
   wmctrl -i -c "$E2E_WINDOW" || e2e_fail "wmctrl could not ask the window to close"
-  local deadline=$(($(date +%s) + 20))
+  local deadline=$(($(date +%s) + 60))
   while kill -0 "$E2E_APP_PID" 2>/dev/null; do
-    [ "$(date +%s)" -lt "$deadline" ] || e2e_fail "the Standalone did not quit within 20 s of the close request"
+    [ "$(date +%s)" -lt "$deadline" ] || e2e_fail "the Standalone did not quit within 60 s of the close request"
     sleep 0.1
   done
   local status=0

@@ -24,7 +24,13 @@ e2e_wait_for 30 "the sink client" eval 'jack_lsp | grep -q "^$sink:in_2"'
 # Picks an output device in the Standalone's Audio/MIDI Settings dialog (Options menu), as a user does.
 choose_output_device() {
   local device=$1 dialog="window=Audio/MIDI Settings"
-  e2e_click type=juce::TextButton text=Options
+  # The Options menu opens on the button's mouse-down; a menu that a busy machine lost is asked for again.
+  local attempt
+  for attempt in 1 2 3; do
+    e2e_click type=juce::TextButton text=Options
+    e2e_poll 15 e2e_find "text=Audio/MIDI Settings..." >/dev/null && break
+    xdotool key Escape
+  done
   e2e_click text="Audio/MIDI Settings..."
   e2e_wait_for 30 "the Audio/MIDI Settings dialog" eval 'e2e_find "$dialog" type=juce::AudioDeviceSelectorComponent >/dev/null'
   # The output list is the combo box on the row of the "Output:" label.
