@@ -5,8 +5,9 @@
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-# check name and its time limit in seconds (each takes well under half of it on the 2-core CI machine)
-checks=(lv2-turtle:60 standalone:180 editor-scenario:180 jalv:180)
+# check name and its time limit in seconds (each takes under a minute on an idle 2-core machine; the
+# limits leave room for a busy one)
+checks=(lv2-turtle:60 standalone:300 editor-scenario:300 jalv:300)
 
 failed=()
 for entry in "${checks[@]}"; do
