@@ -48,6 +48,10 @@ juce::String textOf (juce::Component& component)
 
 juce::String valueOf (juce::Component& component)
 {
+    // A window: whether it has the keyboard focus (popup menus close at once in an unfocused app).
+    if (component.getParentComponent() == nullptr)
+        if (auto* peer = component.getPeer())
+            return peer->isFocused() ? "focused" : "";
     if (auto* slider = dynamic_cast<juce::Slider*> (&component))
         return juce::String (slider->getValue(), 6);
     if (auto* button = dynamic_cast<juce::Button*> (&component))
@@ -63,11 +67,19 @@ juce::String windowTitleOf (juce::Component& component)
 }
 
 juce::String line (const juce::String& window, const juce::String& type, const juce::String& name,
-                   const juce::String& text, const juce::String& value, juce::Rectangle<int> screenBounds)
+                   const juce::String& text, const juce::String& value, juce::Rectangle<int> screenBounds,
+                   juce::Point<int> inWindow)
 {
     return window + "\t" + field (type) + "\t" + field (name) + "\t" + field (text) + "\t" + field (value) + "\t" +
            juce::String (screenBounds.getX()) + "\t" + juce::String (screenBounds.getY()) + "\t" +
-           juce::String (screenBounds.getWidth()) + "\t" + juce::String (screenBounds.getHeight()) + "\n";
+           juce::String (screenBounds.getWidth()) + "\t" + juce::String (screenBounds.getHeight()) + "\t" +
+           juce::String (inWindow.x) + "\t" + juce::String (inWindow.y) + "\n";
+}
+
+/** Top-left of `area` (in `component`'s coordinates) in the coordinates of its window. */
+juce::Point<int> positionInWindow (juce::Component& component, juce::Rectangle<int> area)
+{
+    return component.getTopLevelComponent()->getLocalArea (&component, area).getPosition();
 }
 
 void describeKeys (juce::MidiKeyboardComponent& keyboard, juce::String& out)
@@ -79,7 +91,8 @@ void describeKeys (juce::MidiKeyboardComponent& keyboard, juce::String& out)
         const auto key = keyboard.getRectangleForKey (note).getSmallestIntegerContainer();
         if (!keyboard.getLocalBounds().contains (key))
             continue;
-        out << line (window, "key", "note" + juce::String (note), {}, {}, key + origin);
+        out << line (window, "key", "note" + juce::String (note), {}, {}, key + origin,
+                     positionInWindow (keyboard, key));
     }
 }
 
@@ -98,7 +111,8 @@ void describeTree (juce::Component& component, juce::String& out)
 juce::String describeComponent (juce::Component& component)
 {
     return line (windowTitleOf (component), typeNameOf (component), component.getName(), textOf (component),
-                 valueOf (component), component.getScreenBounds());
+                 valueOf (component), component.getScreenBounds(),
+                 positionInWindow (component, component.getLocalBounds()));
 }
 
 juce::String describeDesktop()

@@ -15,9 +15,12 @@ namespace component_map
 inline constexpr const char* environmentVariable = "QUVEX_COMPONENT_MAP";
 
 /** One line per showing component of every desktop window, parents before children, fields separated by
-    tabs: window title, component type, name, text, value, then x, y, width and height in screen pixels.
+    tabs: window title, component type, name, text, value, x, y, width and height in screen pixels as the
+    app sees them, then x and y inside the window (a window manager may move a window with a title bar of
+    its own without the app learning of it at once, so scripts add these to the window's X position).
     Text is a button's, label's, combo box's or text editor's text, else the component's title; value is a
-    slider's value, a button's toggle state (0/1) or a combo box's selected item id, else empty. An
+    slider's value, a button's toggle state (0/1), a combo box's selected item id, "focused" for a window
+    with the keyboard focus, else empty. An
     on-screen keyboard adds a line of type "key" named "note<N>" for each visible C. */
 juce::String describeDesktop();
 

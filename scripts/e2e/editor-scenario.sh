@@ -25,11 +25,9 @@ step_start() {
 
 step_play_note() {
   local stats
-  e2e_press type=key name=note72
-  stats=$(e2e_capture_until_sound note-held 20 0.01 "$E2E_APP_CLIENT:out_1" "$E2E_APP_CLIENT:out_2") || exit 1
-  e2e_screenshot note-held
-  e2e_assert_drawn "the keyboard with a key held" 3 type=juce::MidiKeyboardComponent
-  e2e_release
+  stats=$(e2e_play_note note-held type=key name=note72) || exit 1
+  e2e_screenshot after-note
+  e2e_assert_drawn "the keyboard after the note" 3 type=juce::MidiKeyboardComponent
   e2e_assert_sound "C5 held on the on-screen keyboard" "$stats" 0.01
 }
 

@@ -44,8 +44,10 @@ e2e_cleanup() {
   local status=$?
   set +e
   # For the post-mortem of a failed check: the JACK graph as it was.
-  if [ "$status" -ne 0 ] && [ -n "${JACK_DEFAULT_SERVER:-}" ]; then
-    timeout 5 jack_lsp -c >"$E2E_OUT/jack-connections-at-failure.txt" 2>&1
+  if [ "$status" -ne 0 ]; then
+    [ -n "${JACK_DEFAULT_SERVER:-}" ] && timeout 5 jack_lsp -c >"$E2E_OUT/jack-connections-at-failure.txt" 2>&1
+    [ -n "${DISPLAY:-}" ] && timeout 10 "$E2E_IMPORT" -display "$DISPLAY" -window root "$E2E_OUT/at-failure.png" 2>/dev/null
+    [ -n "${E2E_MAP:-}" ] && [ -f "$E2E_MAP" ] && cp "$E2E_MAP" "$E2E_OUT/components-at-failure.tsv"
   fi
   local i pid
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
@@ -124,16 +126,18 @@ e2e_start_display() {
 }
 
 # jackd (JACK 2) on the dummy driver under a server name of this run's own, so that parallel runs and a
-# user's own server are never touched; clients never start a server by themselves.
+# user's own server are never touched; clients never start a server by themselves. Synchronous, with a
+# long client timeout: on a busy machine a cycle waits for every client instead of dropping a late one's
+# output (there is no sound card whose clock could be missed).
 e2e_start_jack() {
   e2e_require jackd jack_lsp jack_connect
   export JACK_DEFAULT_SERVER="quvex-e2e-$E2E_NAME-$$"
   export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
-  jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 -C 0 -P 2 \
+  jackd --no-realtime --sync --timeout 10000 --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 -C 0 -P 2 \
     >"$E2E_OUT/jackd.log" 2>&1 &
   e2e_track $!
   e2e_wait_for 30 "the JACK server" eval 'jack_lsp >/dev/null 2>&1'
-  e2e_log "JACK server $JACK_DEFAULT_SERVER (dummy driver, 48 kHz, 256 frames)"
+  e2e_log "JACK server $JACK_DEFAULT_SERVER (dummy driver, 48 kHz, 512 frames, synchronous)"
 }
 
 # ---------------------------------------------------------------------------------------------------
@@ -195,15 +199,52 @@ e2e_rect() {
     [ "$(date +%s)" -lt "$deadline" ] || e2e_fail "no showing component with $* (map: $E2E_MAP)"
     sleep 0.1
   done
-  echo "$line" | awk -F'\t' '{print $6, $7, $8, $9}'
+  # A window of the app that the X server knows by its title (the main window, dialogs) is placed by the
+  # window manager: its X position plus the component's place inside it. Menus and the like have no title
+  # of their own and are placed by the app, which then knows where they are.
+  local title window X Y WIDTH HEIGHT SCREEN WINDOW
+  title=$(echo "$line" | cut -f1)
+  window=$(xdotool search --all --pid "$E2E_APP_PID" --name "^$title\$" 2>/dev/null | head -n1)
+  if [ -n "$window" ] && eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" && [ -n "${X:-}" ]; then
+    echo "$line" | awk -F'\t' -v wx="$X" -v wy="$Y" '{print wx + $10, wy + $11, $8, $9}'
+  else
+    echo "$line" | awk -F'\t' '{print $6, $7, $8, $9}'
+  fi
 }
 
 # The value field of the first component matching.
 e2e_value() { e2e_find "$@" | head -n1 | cut -f5; }
 
+# Gives the keyboard focus to the app's window titled $1 and waits until the app knows it has it: JUCE
+# closes a popup menu at once when none of its windows has the focus, and a loaded window manager may
+# hand the focus over after the click that asked for it.
+e2e_focus_window() {
+  local title=$1 window
+  window=$(xdotool search --all --pid "$E2E_APP_PID" --name "^$title\$" | head -n1)
+  [ -n "$window" ] || e2e_fail "no window titled '$title'"
+  e2e_window_focused "$title" && return 0
+  xdotool windowactivate "$window" >/dev/null 2>&1 || xdotool windowfocus "$window" >/dev/null 2>&1 || true
+  e2e_wait_for 30 "the window '$title' to have the focus" e2e_window_focused "$title"
+}
+
+e2e_window_focused() { awk -F'\t' -v t="$1" '$1 == t {exit !($5 == "focused")}' "$E2E_MAP"; }
+
+# Focuses the window that holds the first component matching (menus are left alone: they never take
+# the focus), and prints the component's "x y w h".
+e2e_target() {
+  local line
+  line=$(e2e_find "$@" | head -n1) || true
+  [ -n "$line" ] || { e2e_rect "$@" >/dev/null || exit 1; line=$(e2e_find "$@" | head -n1); }
+  case "$(echo "$line" | cut -f2)" in
+    juce::PopupMenu*) ;;
+    *) e2e_focus_window "$(echo "$line" | cut -f1)" >&2 ;;
+  esac
+  e2e_rect "$@"
+}
+
 e2e_click() {
   local x y w h rect
-  rect=$(e2e_rect "$@") || exit 1
+  rect=$(e2e_target "$@") || exit 1
   read -r x y w h <<<"$rect"
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) sleep 0.1 click 1
 }
@@ -212,7 +253,7 @@ e2e_click() {
 # e2e_release: whatever runs in between hears the note, however slowly a loaded machine delivers events.
 e2e_press() {
   local x y w h rect
-  rect=$(e2e_rect "$@") || exit 1
+  rect=$(e2e_target "$@") || exit 1
   read -r x y w h <<<"$rect"
   # Low on the key: the lower part of a white key is free of black keys.
   xdotool mousemove $((x + w / 2)) $((y + h * 7 / 8)) sleep 0.1 mousedown 1
@@ -226,7 +267,7 @@ e2e_drag() {
   local dx=$1 dy=$2
   shift 2
   local x y w h rect
-  rect=$(e2e_rect "$@") || exit 1
+  rect=$(e2e_target "$@") || exit 1
   read -r x y w h <<<"$rect"
   local sx=$((x + w / 2)) sy=$((y + h / 2)) i
   xdotool mousemove "$sx" "$sy" sleep 0.1 mousedown 1
@@ -301,21 +342,42 @@ e2e_capture() {
     2>"$E2E_OUT/$label.log" || e2e_fail "recording $label failed: $(cat "$E2E_OUT/$label.log")"
 }
 
-# Records short stretches until one holds sound (peak at least minPeak) or the time runs out: a loaded
-# machine may take a while to turn a click into a note. Prints the stats of the stretch that sounded.
-e2e_capture_until_sound() {
+# Holds a key of the on-screen keyboard and records until the app sounds; prints the stats of the
+# recording that sounded. On a heavily loaded machine an X click is now and then never delivered as a
+# press (the key is not drawn down): the key is then released and pressed again, at most three times.
+e2e_play_note() {
+  local label=$1
+  shift
+  local attempt stats
+  for attempt in 1 2 3; do
+    e2e_press "$@"
+    if stats=$(e2e_capture_sound_within "$label" 10 0.01 "$E2E_APP_CLIENT:out_1" "$E2E_APP_CLIENT:out_2"); then
+      echo "$stats"
+      e2e_release
+      return
+    fi
+    e2e_release
+    "$E2E_IMPORT" -display "$DISPLAY" -window root "$E2E_OUT/$label-silent-attempt$attempt.png" 2>/dev/null
+    e2e_log "$label: no sound after pressing (attempt $attempt): $stats" >&2
+    sleep 1
+  done
+  e2e_fail "$label: the key made no sound in three attempts"
+}
+
+# Records short stretches until one holds sound (peak at least minPeak): prints its stats and returns 0,
+# or prints the last stats and returns 1 when the time runs out.
+e2e_capture_sound_within() {
   local label=$1 seconds=$2 minPeak=$3
   shift 3
-  local deadline=$(($(date +%s) + seconds)) stats="" attempt=0
+  local deadline=$(($(date +%s) + seconds)) stats=""
   while :; do
-    attempt=$((attempt + 1))
     stats=$(e2e_capture "$label" 0.5 "$@") || exit 1
     [ "$(e2e_stat "$stats" nonfinite)" = "0" ] || e2e_fail "$label: non-finite samples ($stats)"
     if awk -v p="$(e2e_stat "$stats" peak)" -v m="$minPeak" 'BEGIN{exit !(p>=m)}'; then
       echo "$stats"
-      return
+      return 0
     fi
-    [ "$(date +%s)" -lt "$deadline" ] || e2e_fail "$label: no sound within ${seconds}s ($attempt recordings, last: $stats)"
+    [ "$(date +%s)" -lt "$deadline" ] || { echo "$stats"; return 1; }
   done
 }
 

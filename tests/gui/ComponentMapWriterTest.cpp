@@ -40,7 +40,7 @@ struct MapFixture : public ::testing::Test
         for (auto& line : juce::StringArray::fromLines (description))
         {
             auto fields = juce::StringArray::fromTokens (line, "\t", "");
-            if (fields.size() == 9 && fields[2] == name)
+            if (fields.size() == 11 && fields[2] == name)
                 return fields;
         }
         return {};
@@ -57,7 +57,7 @@ TEST_F (MapFixture, DescribesShowingControlsWithScreenBoundsTextAndValue)
     const auto description = component_map::describeDesktop();
 
     const auto sliderLine = lineNamed (description, "volumegen");
-    ASSERT_EQ (sliderLine.size(), 9) << description;
+    ASSERT_EQ (sliderLine.size(), 11) << description;
     EXPECT_EQ (sliderLine[0], "Map Test Window");
     EXPECT_EQ (sliderLine[1], "juce::Slider");
     EXPECT_DOUBLE_EQ (sliderLine[4].getDoubleValue(), 1.25);
@@ -66,15 +66,21 @@ TEST_F (MapFixture, DescribesShowingControlsWithScreenBoundsTextAndValue)
     EXPECT_EQ (sliderLine[6].getIntValue(), sliderScreen.getY());
     EXPECT_EQ (sliderLine[7].getIntValue(), 100);
     EXPECT_EQ (sliderLine[8].getIntValue(), 30);
+    EXPECT_EQ (sliderLine[9].getIntValue(), 10) << "x inside the window";
+    EXPECT_EQ (sliderLine[10].getIntValue(), 20) << "y inside the window";
 
     // A tab inside a text must not shift the columns.
     const auto buttonLine = lineNamed (description, "mono");
-    ASSERT_EQ (buttonLine.size(), 9) << description;
+    ASSERT_EQ (buttonLine.size(), 11) << description;
     EXPECT_EQ (buttonLine[1], "juce::ToggleButton");
     EXPECT_EQ (buttonLine[3], "Mono switch");
     EXPECT_EQ (buttonLine[4], "1");
 
     EXPECT_TRUE (lineNamed (description, "hidden").isEmpty()) << "components that are not showing are left out";
+
+    const auto windowLine = lineNamed (description, "Map Test Window");
+    ASSERT_EQ (windowLine.size(), 11) << description;
+    EXPECT_EQ (windowLine[4], window.getPeer()->isFocused() ? "focused" : "") << "a window's value is its focus";
 }
 
 TEST_F (MapFixture, KeyboardAddsTheVisibleOctaveKeys)
@@ -87,7 +93,7 @@ TEST_F (MapFixture, KeyboardAddsTheVisibleOctaveKeys)
 
     const auto description = component_map::describeDesktop();
     const auto c4 = lineNamed (description, "note60");
-    ASSERT_EQ (c4.size(), 9) << description;
+    ASSERT_EQ (c4.size(), 11) << description;
     EXPECT_EQ (c4[1], "key");
     const auto expected = keyboard.getRectangleForKey (60).getSmallestIntegerContainer() + keyboard.getScreenPosition();
     EXPECT_EQ (c4[5].getIntValue(), expected.getX());
