@@ -7,6 +7,13 @@
 # through e2e_click / e2e_drag / e2e_press on components found by name, type or text (see lib.sh; the map
 # of the running app is "$E2E_MAP", one line per showing component), calls e2e_screenshot and asserts, then
 # add it to `steps`. Assertions about the saved state go into step_quit_and_check_state.
+#
+# Steps to add once the preset strip and the routing window are in the editor, between step_play_note and
+# step_resize_min: choose a factory preset in the preset selector; open the bank browser with "Bank",
+# create a bank with "New Bank" and pick a program in it; open the routing window with "Effects Routing"
+# (a window titled "Effect Network" shows, the toggle is on); connect two effects by dragging from one box
+# to another; close the routing window with its close button (the window goes, the toggle is off). The
+# quit step then also checks the chosen program's values and the new connection in the saved state.
 E2E_NAME=editor-scenario
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
