@@ -164,9 +164,17 @@ QuvexSynthAudioProcessorEditor::QuvexSynthAudioProcessorEditor (QuvexSynthAudioP
 
 QuvexSynthAudioProcessorEditor::~QuvexSynthAudioProcessorEditor()
 {
-    // The call-out box may outlive the window: stop its selector from calling back into a deleted editor.
+    // The call-out box is not a child of this window: stop its selector from calling back into a deleted
+    // editor, and close it with the window instead of leaving it floating over the host on its own.
     if (openColourSelector != nullptr)
+    {
         openColourSelector->removeChangeListener (this);
+        if (auto* box = openColourSelector->findParentComponentOfClass<juce::CallOutBox>())
+        {
+            box->setVisible (false);
+            box->exitModalState (0); // its owner deletes it (and the selector) on the next message loop turn
+        }
+    }
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include "engine/PluginProcessor.h"
 #include "gui/KnobLookAndFeel.h"
 #include "gui/ParameterGesture.h"
+#include "gui/attachments/PolledAttachments.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -112,7 +113,7 @@ public:
     juce::Label title;
     juce::OwnedArray<MySlider> knobs;
     juce::OwnedArray<juce::Label> nameLabels;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> attachments;
+    juce::OwnedArray<KnobParameterAttachment> attachments;
     juce::OwnedArray<juce::Label> valueLabels;
 
 protected:
@@ -165,7 +166,7 @@ public:
     KnobLookAndFeel2 knobLook;
     juce::OwnedArray<MySlider> knobs;
     juce::OwnedArray<juce::Label> nameLabels;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> attachments;
+    juce::OwnedArray<KnobParameterAttachment> attachments;
     juce::OwnedArray<juce::Label> valueLabels;
     bool syncFlag = false;
 

@@ -17,6 +17,7 @@ QUVEX_PACKAGES=(
   fonts-dejavu-core xvfb xauth
   libgtest-dev libbenchmark-dev libebur128-dev
   lilv-utils liblilv-dev lv2-dev clang-format clang libclang-rt-14-dev
+  openbox jackd2 jalv sordi xdotool wmctrl x11-utils imagemagick
 )
 
 install_dependencies() {
