@@ -33,13 +33,6 @@ juce::Colour shaded (juce::Colour c)
                                         c.getFloatBlue() * gradientShade, c.getFloatAlpha());
 }
 
-/** The knob's attachment to its parameter; nullptr (no attachment) for an identifier the catalogue lacks. */
-KnobParameterAttachment* attachKnob (QuvexSynthAudioProcessor& processor, const char* parameterID, juce::Slider& knob)
-{
-    auto* parameter = processor.valueTreeState.getParameter (parameterID);
-    jassert (parameter != nullptr);
-    return parameter != nullptr ? new KnobParameterAttachment (*parameter, knob, &processor.undoManager) : nullptr;
-}
 } // namespace
 
 void setUpValueLabel (juce::Label& label)
@@ -261,7 +254,7 @@ void SliderGroup::createMainGUI (juce::String titleText)
 
     for (int i = 0; i < count; ++i)
     {
-        attachments.add (attachKnob (*processor, rows[i].parameterID, *knobs[i]));
+        attachments.add (attachKnob (processor->valueTreeState, rows[i].parameterID, *knobs[i]).release());
         update_slider (i);
     }
     // The envelope groups hand their attack, decay, sustain and release knobs to the envelope display, which
@@ -418,7 +411,7 @@ LFOSliderGroup::LFOSliderGroup (QuvexSynthAudioProcessor& owner, int set_, int l
         setUpValueLabel (*value);
         addAndMakeVisible (value);
 
-        attachments.add (attachKnob (*processor, rows[i].parameterID, *knob));
+        attachments.add (attachKnob (processor->valueTreeState, rows[i].parameterID, *knob).release());
     }
 
     const auto syncHandle = processor->getHandle (rows[lfoSyncSwitch].parameterID);

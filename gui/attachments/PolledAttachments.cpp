@@ -208,3 +208,34 @@ void ChoiceParameterAttachment::comboBoxChanged (juce::ComboBox*)
     const float normalised = (float) index / (float) (numItems - 1);
     attachment.setValueAsCompleteGesture (parameter.convertFrom0to1 (normalised));
 }
+
+//==============================================================================
+namespace
+{
+template <typename Attachment, typename Control>
+std::unique_ptr<Attachment> attachTo (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
+                                      Control& control)
+{
+    auto* parameter = state.getParameter (parameterID);
+    jassert (parameter != nullptr);
+    return parameter != nullptr ? std::make_unique<Attachment> (*parameter, control, state.undoManager) : nullptr;
+}
+} // namespace
+
+std::unique_ptr<KnobParameterAttachment> attachKnob (juce::AudioProcessorValueTreeState& state,
+                                                     const juce::String& parameterID, juce::Slider& knob)
+{
+    return attachTo<KnobParameterAttachment> (state, parameterID, knob);
+}
+
+std::unique_ptr<SwitchParameterAttachment> attachSwitch (juce::AudioProcessorValueTreeState& state,
+                                                         const juce::String& parameterID, juce::Button& button)
+{
+    return attachTo<SwitchParameterAttachment> (state, parameterID, button);
+}
+
+std::unique_ptr<ChoiceParameterAttachment> attachChoice (juce::AudioProcessorValueTreeState& state,
+                                                         const juce::String& parameterID, juce::ComboBox& comboBox)
+{
+    return attachTo<ChoiceParameterAttachment> (state, parameterID, comboBox);
+}

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 /** Binds one parameter to a control through a callback that receives real-unit values (message thread). */
 class PolledParameterAttachment : private juce::AudioProcessorParameter::Listener, private juce::Timer
@@ -116,3 +117,12 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChoiceParameterAttachment)
 };
+
+/** Attachments to the parameter `parameterID` of a processor's value-tree state, sharing its undo manager.
+    Each returns nullptr (no attachment) for an identifier the state does not hold. */
+std::unique_ptr<KnobParameterAttachment> attachKnob (juce::AudioProcessorValueTreeState& state,
+                                                     const juce::String& parameterID, juce::Slider& knob);
+std::unique_ptr<SwitchParameterAttachment> attachSwitch (juce::AudioProcessorValueTreeState& state,
+                                                         const juce::String& parameterID, juce::Button& button);
+std::unique_ptr<ChoiceParameterAttachment> attachChoice (juce::AudioProcessorValueTreeState& state,
+                                                         const juce::String& parameterID, juce::ComboBox& comboBox);

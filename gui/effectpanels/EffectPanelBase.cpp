@@ -2,6 +2,7 @@
 
 #include "engine/EffectGraph.h"
 #include "gui/EditorGlobals.h"
+#include "gui/attachments/PolledAttachments.h"
 #include "gui/routing/ParameterGestures.h"
 
 #include <cmath>
@@ -127,7 +128,7 @@ void makePropRandButton (juce::TextButton& button)
 struct EffectPanelBase::Knob
 {
     std::unique_ptr<CustomRoratySlider> slider;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<KnobParameterAttachment> attachment;
     juce::RangedAudioParameter* parameter = nullptr;
     bool randomised = false;
 };
@@ -135,14 +136,14 @@ struct EffectPanelBase::Knob
 struct EffectPanelBase::Toggle
 {
     std::unique_ptr<juce::TextButton> button;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
+    std::unique_ptr<SwitchParameterAttachment> attachment;
     juce::String parameterID;
 };
 
 struct EffectPanelBase::Choice
 {
     std::unique_ptr<juce::ComboBox> box;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attachment;
+    std::unique_ptr<ChoiceParameterAttachment> attachment;
     juce::RangedAudioParameter* parameter = nullptr;
     bool randomised = false;
 };
@@ -186,8 +187,7 @@ CustomRoratySlider& EffectPanelBase::addKnob (const juce::String& label, const c
     auto knob = std::make_unique<Knob>();
     knob->slider = std::make_unique<CustomRoratySlider> (label);
     knob->slider->setName (parameterID);
-    knob->attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-        processor.valueTreeState, parameterID, *knob->slider);
+    knob->attachment = attachKnob (processor.valueTreeState, parameterID, *knob->slider);
     knob->parameter = processor.valueTreeState.getParameter (parameterID);
     // Continuous values would show seven decimals; choices and whole numbers keep their parameter's text.
     if (dynamic_cast<juce::AudioParameterFloat*> (knob->parameter) != nullptr)
@@ -211,8 +211,7 @@ juce::TextButton& EffectPanelBase::addToggle (const juce::String& label, const c
     button.setColour (juce::TextButton::buttonColourId, myButtonColour);
     button.setColour (juce::TextButton::buttonOnColourId, juce::Colours::orange);
     toggle->parameterID = parameterID;
-    toggle->attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-        processor.valueTreeState, parameterID, button);
+    toggle->attachment = attachSwitch (processor.valueTreeState, parameterID, button);
     // Clicked by the user and also when the parameter changes (program, host): the knobs it swaps follow.
     button.onClick = [this] { resized(); };
     addAndMakeVisible (button);
@@ -228,8 +227,7 @@ juce::ComboBox& EffectPanelBase::addChoiceBox (const char* parameterID, const ju
     auto& box = *choice->box;
     box.setName (parameterID);
     box.addItemList (items, 1);
-    choice->attachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
-        processor.valueTreeState, parameterID, box);
+    choice->attachment = attachChoice (processor.valueTreeState, parameterID, box);
     choice->parameter = processor.valueTreeState.getParameter (parameterID);
     choice->randomised = randomised == Randomised::yes;
     addAndMakeVisible (box);

@@ -61,8 +61,7 @@ FilterGUI::FilterGUI (QuvexSynthAudioProcessor& owner, int set_, FilterFreqGui& 
         addAndMakeVisible (value);
     }
     for (int i = 0; i < numFilterRows; ++i)
-        attachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (processor.valueTreeState,
-                                                                                   rows[i].parameterID, *knobs[i]));
+        attachments.add (attachKnob (processor.valueTreeState, rows[i].parameterID, *knobs[i]).release());
     for (int i = 0; i < numFilterRows; ++i)
         updateValueLabel (i);
 

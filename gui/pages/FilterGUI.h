@@ -38,7 +38,7 @@ public:
     juce::OwnedArray<juce::Label> valueLabels;
     juce::Label title;
     MyMouseListener titleListener;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> attachments;
+    juce::OwnedArray<KnobParameterAttachment> attachments;
     FilterFreqGui& filterDisplay;
     float lastCutoff = 0.0f; // knob values at their previous change, for linked editing
     float lastQ = 0.0f;

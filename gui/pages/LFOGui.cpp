@@ -17,10 +17,9 @@ LFOGui::LFOGui (QuvexSynthAudioProcessor& processor, int set, int lfoIndex, juce
         button->addListener (this);
         addAndMakeVisible (button);
     }
-    syncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-        processor.valueTreeState, group.rows[lfoSyncSwitch].parameterID, syncButton);
-    retriggerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-        processor.valueTreeState, group.rows[lfoRetrigger].parameterID, retriggerButton);
+    syncAttachment = attachSwitch (processor.valueTreeState, group.rows[lfoSyncSwitch].parameterID, syncButton);
+    retriggerAttachment =
+        attachSwitch (processor.valueTreeState, group.rows[lfoRetrigger].parameterID, retriggerButton);
 }
 
 LFOGui::~LFOGui()

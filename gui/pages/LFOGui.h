@@ -23,7 +23,7 @@ public:
     LFOSliderGroup group;
     juce::TextButton syncButton{"Sync"};
     juce::TextButton retriggerButton{"Retrgr"};
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> syncAttachment, retriggerAttachment;
+    std::unique_ptr<SwitchParameterAttachment> syncAttachment, retriggerAttachment;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LFOGui)

@@ -24,8 +24,7 @@ ControlPanel2::ControlPanel2 (QuvexSynthAudioProcessor& owner) : processor (owne
     dryWetSlider.setColour (juce::Slider::thumbColourId, juce::Colours::orange);
     dryWetSlider.setColour (juce::Slider::trackColourId, juce::Colours::slategrey);
     dryWetSlider.setColour (juce::Slider::backgroundColourId, juce::Colours::slategrey);
-    dryWetAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-        processor.valueTreeState, "EFFECTDRYWET", dryWetSlider);
+    dryWetAttachment = attachKnob (processor.valueTreeState, "EFFECTDRYWET", dryWetSlider);
     addAndMakeVisible (dryWetSlider);
 
     mixLabel.setText ("DRY           EFFECT MIX           WET", juce::dontSendNotification);

@@ -5,6 +5,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "gui/KnobLookAndFeel.h"
+#include "gui/attachments/PolledAttachments.h"
 #include "gui/routing/MainWindow.h"
 #include "gui/routing/MyZelListener.h"
 
@@ -38,7 +39,7 @@ public:
 
 private:
     MyLookAndFeel lookAndFeel;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> dryWetAttachment;
+    std::unique_ptr<KnobParameterAttachment> dryWetAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlPanel2)
 };
