@@ -87,50 +87,18 @@ juce::AlertWindow* showMessage (juce::Component* owner, const juce::String& titl
 
 juce::String describeBankNameProblem (bank_files::NameProblem problem)
 {
-    using bank_files::NameProblem;
-    switch (problem)
-    {
-        case NameProblem::none:
-            return {};
-        case NameProblem::empty:
-            return "Please type a name for the bank.";
-        case NameProblem::tooLong:
-            return "The bank name is too long: please keep it under 100 characters.";
-        case NameProblem::leadingDot:
-            return "A bank name cannot begin with a dot.";
-        case NameProblem::dotDot:
-            return "A bank name cannot contain \"..\".";
-        case NameProblem::pathSeparator:
-            return "A bank name cannot contain \"/\" or \"\\\".";
-        case NameProblem::controlCharacter:
-            return "A bank name cannot contain line breaks, tabs or other control characters.";
-        case NameProblem::surroundingSpace:
-            return "A bank name cannot begin or end with a space.";
-        case NameProblem::invalidEncoding:
-            return "The bank name is not valid text.";
-    }
-    return {};
+    if (problem == bank_files::NameProblem::none)
+        return {};
+    if (problem == bank_files::NameProblem::empty)
+        return "Please type a name for the bank.";
+    return "This name cannot be used for a bank: " + bank_files::describeNameProblem (problem) + ".";
 }
 
 juce::String describePresetNameProblem (bank_files::NameProblem problem)
 {
-    using bank_files::NameProblem;
-    switch (problem)
-    {
-        case NameProblem::tooLong:
-            return "The preset name is too long: please keep it under 100 characters.";
-        case NameProblem::controlCharacter:
-            return "A preset name cannot contain line breaks, tabs or other control characters.";
-        case NameProblem::invalidEncoding:
-            return "The preset name is not valid text.";
-        case NameProblem::none:
-        case NameProblem::empty:
-        case NameProblem::leadingDot:
-        case NameProblem::dotDot:
-        case NameProblem::pathSeparator:
-        case NameProblem::surroundingSpace:
-            break;
-    }
-    return {};
+    // An empty preset name is kept as typed; only what checkPresetName refuses is explained.
+    if (problem == bank_files::NameProblem::none || problem == bank_files::NameProblem::empty)
+        return {};
+    return "This name cannot be used for a preset: " + bank_files::describeNameProblem (problem) + ".";
 }
 } // namespace preset_dialogs

@@ -2,6 +2,7 @@
 
 #include "gui/EditorGlobals.h"
 #include "gui/SlidersGroup.h"
+#include "gui/strips/StripPainting.h"
 #include "gui/presetbrowser/PresetDialogs.h"
 #include "gui/presetbrowser/PresetPanelManager.h"
 #include "presets/BankFiles.h"
@@ -91,8 +92,7 @@ ControlPanel::ControlPanel (QuvexSynthAudioProcessor& owner) : processor (owner)
     monoButton.setColour (juce::TextButton::buttonOnColourId, juce::Colours::lightgreen);
     // The attachment carries every click to the host (with a gesture) and every change of "syhthMono" back
     // to the button; the audio callback follows the parameter, so a click is heard from the next block.
-    monoAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.valueTreeState,
-                                                                                             monoSynth_str, monoButton);
+    monoAttachment = attachSwitch (processor.valueTreeState, monoSynth_str, monoButton);
     addAndMakeVisible (monoButton);
 
     caption.setColour (juce::Label::textColourId, captionColour);
@@ -137,7 +137,7 @@ ControlPanel::~ControlPanel()
 //==============================================================================
 void ControlPanel::paint (juce::Graphics& g)
 {
-    paintGroupBackground (g, *this);
+    paintStripBackground (g, *this);
 }
 
 void ControlPanel::resized()

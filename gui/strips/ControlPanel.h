@@ -7,6 +7,7 @@
 #include "engine/ParametersData.h"
 #include "engine/PluginProcessor.h"
 #include "gui/KnobLookAndFeel.h"
+#include "gui/attachments/PolledAttachments.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -93,7 +94,7 @@ private:
     void showMessage (const juce::String& title, const juce::String& message);
 
     juce::TooltipWindow tooltipWindow{this, 100};
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> monoAttachment;
+    std::unique_ptr<SwitchParameterAttachment> monoAttachment;
     juce::Component::SafePointer<juce::AlertWindow> questionDialog; // confirmation or message
     juce::Component::SafePointer<juce::DialogWindow> browserWindow;
 
