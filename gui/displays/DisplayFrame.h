@@ -3,7 +3,7 @@
 // What the envelope, filter and waveform displays share: their frame, and for the two displays that are also
 // editors, the hover overlay and the mouse drag that moves one oscillator set's knobs.
 
-#include "gui/ParameterGesture.h"
+#include "gui/attachments/ParameterGestures.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
