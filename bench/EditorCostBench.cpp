@@ -9,7 +9,7 @@
 #include "bench/BenchSupport.h"
 #include "engine/EffectGraph.h"
 #include "gui/PluginEditor.h"
-#include "tests/support/XErrorHandling.h"
+#include "tests/support/HeadlessDesktop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,7 +111,7 @@ void BM_EditorCost (benchmark::State& state)
         state.SkipWithError ("needs an X display (run under xvfb-run)");
         return;
     }
-    test_support::ignoreXErrorsAsHostsDo();
+    test_support::tolerateXErrorsLikeAHost();
     const bool playing = state.range (0) != 0;
     const bool viewsShown = state.range (1) != 0;
 

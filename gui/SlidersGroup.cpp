@@ -92,8 +92,7 @@ void moveLinkedTwin (juce::AudioProcessorValueTreeState& state, const Parameters
         return;
     // The set-1 change, as a fraction of the set-2 row's maximum, is added to the set-2 normalised value.
     const auto d = setOneChange / (float) twinRow.maximum;
-    gesture.touch (*parameter);
-    parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, parameter->getValue() + d));
+    gesture.set (*parameter, juce::jlimit (0.0f, 1.0f, parameter->getValue() + d));
 }
 
 void paintGroupBackground (juce::Graphics& g, juce::Component& panel)

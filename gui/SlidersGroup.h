@@ -5,7 +5,7 @@
 #include "engine/ParametersData.h"
 #include "engine/PluginProcessor.h"
 #include "gui/KnobLookAndFeel.h"
-#include "gui/ParameterGesture.h"
+#include "gui/attachments/ParameterGestures.h"
 #include "gui/attachments/PolledAttachments.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -67,8 +67,8 @@ public:
 bool isShiftDragOf (juce::Slider& knob);
 
 /** Linked editing: moves the set-2 twin (row twinRow) of a set-1 knob that changed by setOneChange (real units) by
-    that change taken as a share of the twin row's maximum, in normalised units, inside gesture. An unchanged knob
-    moves nothing. */
+    that change taken as a share of the twin row's maximum, in normalised units, inside gesture. An unchanged knob,
+    or a twin held at the end of its range, moves nothing and opens no gesture. */
 void moveLinkedTwin (juce::AudioProcessorValueTreeState& state, const ParametersData& twinRow, float setOneChange,
                      DragGesture& gesture);
 

@@ -6,9 +6,11 @@ namespace analysers
 {
 namespace
 {
-constexpr juce::uint32 frameEdgeColour = 0x33000000; // black at alpha 0x33 at the bottom of the frame
-constexpr float outlineCorner = 2.0f;                // px
-constexpr float outlineThickness = 1.0f;             // px
+constexpr float outlineCorner = 2.0f;    // px
+constexpr float outlineThickness = 1.0f; // px
+constexpr int captionWidth = 70;         // px
+constexpr int captionHeight = 20;        // px
+constexpr int captionTop = 4;            // px
 } // namespace
 
 float fadeTowardsZero (float value, double step) noexcept
@@ -17,34 +19,23 @@ float fadeTowardsZero (float value, double step) noexcept
     return lowered < (double) fadeResidue ? 0.0f : (float) lowered;
 }
 
-void fillDisplayFrame (juce::Graphics& g, int width, int height)
-{
-    g.fillAll (juce::Colours::black);
-    const auto centre = (float) (width / 2);
-    g.setGradientFill (juce::ColourGradient (myFromDrawBackgroundColour, centre, 0.0f, juce::Colour (frameEdgeColour),
-                                             centre, (float) height, true));
-    g.fillAll();
-}
-
-void DisplayFrameCache::draw (juce::Graphics& g, int width, int height)
-{
-    if (width <= 0 || height <= 0)
-        return;
-    if (!image.isValid() || image.getWidth() != width || image.getHeight() != height ||
-        overlay != myFromDrawBackgroundColour)
-    {
-        image = juce::Image (juce::Image::RGB, width, height, false);
-        juce::Graphics frame (image);
-        fillDisplayFrame (frame, width, height);
-        overlay = myFromDrawBackgroundColour;
-    }
-    g.drawImageAt (image, 0, 0);
-}
-
 void drawPanelOutline (juce::Graphics& g, juce::Rectangle<int> bounds)
 {
     g.setColour (mycolour);
     g.drawRoundedRectangle (bounds.toFloat(), outlineCorner, outlineThickness);
+}
+
+void setUpCaption (juce::Label& caption, const juce::String& text, juce::Colour colour)
+{
+    caption.setText (text, juce::dontSendNotification);
+    caption.setColour (juce::Label::textColourId, colour);
+    caption.setInterceptsMouseClicks (false, false);
+    caption.setBufferedToImage (true);
+}
+
+juce::Rectangle<int> captionBounds (int viewWidth) noexcept
+{
+    return {(viewWidth - captionWidth) / 2, captionTop, captionWidth, captionHeight};
 }
 
 TimerWhileShowing::TimerWhileShowing (juce::Component& viewToWatch, juce::Timer& timerToRun, int intervalMs)

@@ -1,8 +1,8 @@
 #pragma once
 
-// Pieces shared by the three live views of the bottom row (spectrum, oscilloscope, level meter): the
-// translucent frame the spectrum and the oscilloscope draw behind their curves, and the gate that runs a
-// view's timer only while the view is on screen.
+// Pieces shared by the three live views of the bottom row (spectrum, oscilloscope, level meter): the fade of
+// what they hold, the outline and caption of the spectrum and the oscilloscope, and the gate that runs a view's
+// timer only while the view is on screen. The frame behind their curves is the displays' (DisplayFrame.h).
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,26 +15,14 @@ constexpr float fadeResidue = 1.0e-4f;
 /** Lowers value by step, never below 0 (a residue below fadeResidue counts as 0). */
 float fadeTowardsZero (float value, double step) noexcept;
 
-/** Paints the display frame behind a curve of a width x height view: the whole area in opaque black (what
-    the editor shows behind its views, so the view may declare itself opaque), then a radial gradient from
-    myFromDrawBackgroundColour at the top centre to black at alpha 0x33 at the bottom centre. */
-void fillDisplayFrame (juce::Graphics& g, int width, int height);
-
-/** The display frame drawn once into an image and reused while the view's size and the overlay colour stay
-    the same: a radial gradient costs a square root per pixel, a copy costs next to nothing. */
-class DisplayFrameCache
-{
-public:
-    /** Draws the frame of a width x height view at the origin of g. */
-    void draw (juce::Graphics& g, int width, int height);
-
-private:
-    juce::Image image;
-    juce::Colour overlay; // myFromDrawBackgroundColour the image was drawn with
-};
-
 /** The thin panel outline on a view's bounds: corner 2, thickness 1, in mycolour. */
 void drawPanelOutline (juce::Graphics& g, juce::Rectangle<int> bounds);
+
+/** A view's caption: text in colour, centred at the top of the view, letting the mouse through to the view and
+    laid out once into an image rather than on every frame of the view beneath it. */
+void setUpCaption (juce::Label& caption, const juce::String& text, juce::Colour colour);
+/** Where a caption stands in a view of the given width: 70 x 20 px, centred, 4 px from the top. */
+juce::Rectangle<int> captionBounds (int viewWidth) noexcept;
 
 /** Runs a view's timer while the view is showing on screen and stops it otherwise (hidden, removed from
     its window, window closed), so views nobody sees cost nothing. Keep it as a member of the view. */

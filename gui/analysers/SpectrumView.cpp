@@ -50,19 +50,13 @@ namespace
 constexpr juce::uint8 curveAlpha = 0xcc;
 constexpr juce::uint8 shadowAlpha = 0x80;
 constexpr float curveThickness = 1.5f; // px
-constexpr int captionWidth = 70;       // px
-constexpr int captionHeight = 20;      // px
-constexpr int captionTop = 4;          // px
 } // namespace
 
 SpectrumView::SpectrumView (QuvexSynthAudioProcessor* owner) : processor (owner)
 {
     jassert (processor != nullptr);
     setOpaque (true); // the frame paints every pixel
-    caption.setText ("Spectrum", juce::dontSendNotification);
-    caption.setColour (juce::Label::textColourId, juce::Colours::orange);
-    caption.setInterceptsMouseClicks (false, false);
-    caption.setBufferedToImage (true); // laid out once, not on every frame of the view beneath it
+    analysers::setUpCaption (caption, "Spectrum", juce::Colours::orange);
     addAndMakeVisible (caption);
     path.preallocateSpace (3 * (spectrum::numColumns + 2));
 }
@@ -122,5 +116,5 @@ void SpectrumView::paint (juce::Graphics& g)
 
 void SpectrumView::resized()
 {
-    caption.setBounds ((getWidth() - captionWidth) / 2, captionTop, captionWidth, captionHeight);
+    caption.setBounds (analysers::captionBounds (getWidth()));
 }

@@ -5,6 +5,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "gui/analysers/AnalyserFrame.h"
+#include "gui/displays/DisplayFrame.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -65,7 +66,7 @@ private:
     std::array<float, spectrum::numColumns> curve{};    // 0..1, what paint draws
     std::array<float, spectrum::numColumns> peakHold{}; // 0..1, falls 0.01 per analysed block
     juce::Label caption;
-    analysers::DisplayFrameCache frame;
+    display_frame::LiveViewFrameCache frame;
     juce::Path path; // rebuilt in place on every paint
     analysers::TimerWhileShowing timerGate{*this, *this, timerIntervalMs};
 

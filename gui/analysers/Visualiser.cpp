@@ -47,9 +47,6 @@ namespace
 constexpr int zeroMarkSize = 4;            // px squares at both ends of the zero line
 constexpr float clipLightCorner = 10.0f;   // px
 constexpr float clipLightThickness = 2.0f; // px
-constexpr int captionWidth = 70;           // px
-constexpr int captionHeight = 20;          // px
-constexpr int captionTop = 4;              // px
 } // namespace
 
 Visualiser::Visualiser (QuvexSynthAudioProcessor* owner) : processor (owner)
@@ -118,10 +115,7 @@ void Visualiser::paint (juce::Graphics& g)
 
 VisualiserRect::VisualiserRect (QuvexSynthAudioProcessor* owner) : visualiser (owner)
 {
-    caption.setText ("Waves", juce::dontSendNotification);
-    caption.setColour (juce::Label::textColourId, juce::Colours::springgreen);
-    caption.setInterceptsMouseClicks (false, false);
-    caption.setBufferedToImage (true); // laid out once, not on every frame of the view beneath it
+    analysers::setUpCaption (caption, "Waves", juce::Colours::springgreen);
     addAndMakeVisible (visualiser);
     addAndMakeVisible (caption);
 }
@@ -129,5 +123,5 @@ VisualiserRect::VisualiserRect (QuvexSynthAudioProcessor* owner) : visualiser (o
 void VisualiserRect::resized()
 {
     visualiser.setBounds (getLocalBounds());
-    caption.setBounds ((getWidth() - captionWidth) / 2, captionTop, captionWidth, captionHeight);
+    caption.setBounds (analysers::captionBounds (getWidth()));
 }

@@ -5,6 +5,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "gui/analysers/AnalyserFrame.h"
+#include "gui/displays/DisplayFrame.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -58,7 +59,7 @@ private:
     std::array<float, scope::numSamples> trace{};
     std::array<float, scope::numSamples> incoming{}; // scratch for the comparison with trace
     float clipAlpha = 0.0f;
-    analysers::DisplayFrameCache frame;
+    display_frame::LiveViewFrameCache frame;
     juce::Path path; // rebuilt in place on every paint
     analysers::TimerWhileShowing timerGate{*this, *this, timerIntervalMs};
 

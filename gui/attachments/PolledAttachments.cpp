@@ -1,5 +1,7 @@
 #include "gui/attachments/PolledAttachments.h"
 
+#include "gui/attachments/ParameterGestures.h"
+
 PolledParameterAttachment::PolledParameterAttachment (juce::RangedAudioParameter& parameterToFollow,
                                                       std::function<void (float)> onParameterChanged,
                                                       juce::UndoManager* undoManagerToUse)
@@ -22,23 +24,9 @@ void PolledParameterAttachment::sendInitialUpdate()
     deliver (parameter.getValue());
 }
 
-template <typename Change>
-void PolledParameterAttachment::ifChanged (float newRealValue, Change&& change)
-{
-    const float normalised = parameter.convertTo0to1 (newRealValue);
-    if (parameter.getValue() != normalised)
-        change (normalised);
-}
-
 void PolledParameterAttachment::setValueAsCompleteGesture (float newRealValue)
 {
-    ifChanged (newRealValue,
-               [this] (float normalised)
-               {
-                   beginGesture();
-                   parameter.setValueNotifyingHost (normalised);
-                   endGesture();
-               });
+    parameter_gestures::setAsCompleteGesture (parameter, parameter.convertTo0to1 (newRealValue), undoManager);
 }
 
 void PolledParameterAttachment::beginGesture()
@@ -50,7 +38,9 @@ void PolledParameterAttachment::beginGesture()
 
 void PolledParameterAttachment::setValueAsPartOfGesture (float newRealValue)
 {
-    ifChanged (newRealValue, [this] (float normalised) { parameter.setValueNotifyingHost (normalised); });
+    const float normalised = parameter.convertTo0to1 (newRealValue);
+    if (parameter.getValue() != normalised)
+        parameter.setValueNotifyingHost (normalised);
 }
 
 void PolledParameterAttachment::endGesture()

@@ -31,10 +31,13 @@ public:
     /** Calls the callback with the parameter's present value. */
     void sendInitialUpdate();
 
-    /** A whole gesture (begin, set, end) to a real-unit value; nothing happens when the value is unchanged. */
+    /** A whole gesture (begin, set, end) to a real-unit value, as one undo step; nothing happens when the value
+        is unchanged. */
     void setValueAsCompleteGesture (float newRealValue);
+    /** A knob's own drag, as JUCE's attachments do it: the gesture (and an undo step) opens when the drag starts
+        and closes when it ends, whatever happens in between. */
     void beginGesture();
-    /** Inside a gesture: sets a real-unit value and tells the host. */
+    /** Inside a gesture: sets a real-unit value and tells the host; nothing happens when it is unchanged. */
     void setValueAsPartOfGesture (float newRealValue);
     void endGesture();
 
@@ -45,9 +48,6 @@ private:
     void parameterGestureChanged (int, bool) override {}
     void timerCallback() override;
     void deliver (float normalisedValue);
-    /** Runs `change` with the normalised value when it differs from the parameter's present one. */
-    template <typename Change>
-    void ifChanged (float newRealValue, Change&& change);
 
     juce::RangedAudioParameter& parameter;
     juce::UndoManager* undoManager;

@@ -1,5 +1,7 @@
 #include "gui/displays/ADSRGui.h"
 
+#include "gui/displays/DisplayFrame.h"
+
 namespace
 {
 constexpr juce::uint8 curveAlpha = 0xb2;
@@ -106,26 +108,20 @@ void ADSRGui::mouseDown (const juce::MouseEvent& e)
     dragTarget =
         display_geometry::envelopeDragTarget (e.getEventRelativeTo (&curve).position.x, curve.getShape(), dragTarget);
 
-    auto* anyKnob = knob (sustainSlot, set);
-    auto* state = anyKnob != nullptr ? anyKnob->getValueTreeState() : nullptr;
-    beginEdit (e, state != nullptr ? state->undoManager : nullptr);
+    beginEdit (e, knob (sustainSlot, set));
 }
 
 void ADSRGui::mouseDrag (const juce::MouseEvent& e)
 {
-    const auto delta = takeDragDelta (e);
+    const auto share = takeDragShare (e);
     const int set = getSelectedSet();
-    const auto w = (double) getWidth();
-    const auto h = (double) getHeight();
-    if (w <= 0.0 || h <= 0.0)
-        return;
 
     if (auto* sustainKnob = knob (sustainSlot, set))
-        moveKnob (sustainKnob, sustainKnob->getValue() - (double) delta.y * sustainKnob->getMaximum() / h);
+        moveKnob (sustainKnob, sustainKnob->getValue() - share.y * sustainKnob->getMaximum());
 
     const int slot = dragTarget == display_geometry::envelopeTargetDecay     ? decaySlot
                      : dragTarget == display_geometry::envelopeTargetRelease ? releaseSlot
                                                                              : attackSlot;
     if (auto* target = knob (slot, set))
-        moveKnob (target, target->getValue() + (double) delta.x * dragSpan * target->getMaximum() / w);
+        moveKnob (target, target->getValue() + share.x * dragSpan * target->getMaximum());
 }

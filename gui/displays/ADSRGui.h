@@ -3,8 +3,8 @@
 // Envelope display: the attack-decay-sustain-release curves of both oscillator sets, edited by dragging.
 
 #include "gui/SlidersGroup.h"
-#include "gui/displays/DisplayFrame.h"
 #include "gui/displays/DisplayGeometry.h"
+#include "gui/displays/EditableDisplay.h"
 
 #include <array>
 

@@ -1,22 +1,42 @@
 #pragma once
 
-// What the envelope, filter and waveform displays share: their frame, and for the two displays that are also
-// editors, the hover overlay and the mouse drag that moves one oscillator set's knobs.
-
-#include "gui/ParameterGesture.h"
+// The frame behind the curves of the editor's displays and live views. The envelope, filter and waveform
+// displays and the spectrum analyser and oscilloscope all show their curves over the translucent overlay that
+// the "Lights" strip sets (myFromDrawBackgroundColour), a radial gradient from the top centre.
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-class MySlider;
 
 namespace display_frame
 {
 /** Margin (px) between a display's frame and its curves. */
 inline constexpr int curveMargin = 5;
 
-/** Background of a display: the window colour, a grey frame, the panel outline and the translucent overlay of
-    the "Lights" strip as a radial gradient from the top centre. */
+/** The translucent overlay over the clip region of a width x height display: a radial gradient from
+    myFromDrawBackgroundColour at the top centre to black at alpha 0x33 at the bottom centre. */
+void fillOverlay (juce::Graphics& g, int width, int height);
+
+/** Background of an envelope, filter or waveform display: the window colour, a grey frame, the panel outline,
+    and the overlay over them. */
 void paintDisplayFrame (juce::Graphics& g, juce::Component& display);
+
+/** Background of a live view (spectrum, oscilloscope) of width x height: the whole area in opaque black (what
+    the editor shows behind its views, so the view may declare itself opaque), then the overlay. */
+void fillLiveViewFrame (juce::Graphics& g, int width, int height);
+
+/** The live view's frame drawn once into an image and reused while the view's size and the overlay colour stay
+    the same: a radial gradient costs a square root per pixel, a copy costs next to nothing. (The displays draw
+    theirs directly: they repaint only when the mouse moves over them, and their close-ups are painted enlarged,
+    which an image of the view's own size would blur.) */
+class LiveViewFrameCache
+{
+public:
+    /** Draws the frame of a width x height view at the origin of g. */
+    void draw (juce::Graphics& g, int width, int height);
+
+private:
+    juce::Image image;
+    juce::Colour overlay; // myFromDrawBackgroundColour the image was drawn with
+};
 
 /** Places both curves of a display inside its frame. */
 void placeCurves (juce::Component& display, juce::Component& set1Curve, juce::Component& set2Curve);
@@ -24,50 +44,3 @@ void placeCurves (juce::Component& display, juce::Component& set1Curve, juce::Co
 /** Set colours: set 1 orange, set 2 orange-red. */
 juce::Colour setColour (int set);
 } // namespace display_frame
-
-/** A display that is also an editor: a drag with the left mouse button edits oscillator set 1, with the right
-    button alone set 2, by moving that set's knobs. While the mouse is over it, it marks the pointer with a circle
-    and names the set being edited. Each drag is one host gesture per parameter it touches. */
-class EditableDisplay : public juce::Component
-{
-public:
-    /** overlayName is the caption of the set being edited, followed by the set number ("ADSR", "Filter"). */
-    explicit EditableDisplay (juce::String overlayName);
-
-    void paint (juce::Graphics& g) override;
-
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseMove (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-
-    /** The set a mouse event edits: 1 (set 2) with the right button alone, else 0 (both buttons select set 1). */
-    static int setFromButtons (const juce::ModifierKeys& mods) noexcept;
-
-    bool isHovering() const noexcept { return hover; }
-    /** -1 while no drag is on, else the set being edited. */
-    int getSelectedSet() const noexcept { return selectedSet; }
-
-protected:
-    /** Starts a drag at e: selects the set, remembers the position, opens an undo transaction. */
-    void beginEdit (const juce::MouseEvent& e, juce::UndoManager* undo);
-    /** Movement since the previous drag event (display px), and remembers e's position. */
-    juce::Point<float> takeDragDelta (const juce::MouseEvent& e);
-    /** Sets knob to value (the knob clamps it to its range) with asynchronous notification, so the edit reaches
-        the parameter through the knob's attachment, inside this drag's gesture. */
-    void moveKnob (MySlider* knob, double value);
-
-private:
-    /** Event position in this display's coordinates, wherever the event landed. */
-    juce::Point<float> positionOf (const juce::MouseEvent& e);
-    void paintHoverOverlay (juce::Graphics& g) const;
-
-    juce::String overlayName;
-    bool hover = false;
-    int selectedSet = -1;
-    juce::Point<float> mousePosition;    // display px, for the hover overlay
-    juce::Point<float> lastDragPosition; // display px
-    DragGesture gesture;
-
-    JUCE_DECLARE_NON_COPYABLE (EditableDisplay)
-};

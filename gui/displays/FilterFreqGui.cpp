@@ -1,5 +1,7 @@
 #include "gui/displays/FilterFreqGui.h"
 
+#include "gui/displays/DisplayFrame.h"
+
 FilterFreqDrawGui::FilterFreqDrawGui (int set) : setFlag (set)
 {
     setInterceptsMouseClicks (false, false); // the display handles the mouse
@@ -73,22 +75,16 @@ void FilterFreqGui::resized()
 
 void FilterFreqGui::mouseDown (const juce::MouseEvent& e)
 {
-    auto* cutoff = knobs[(size_t) setFromButtons (e.mods)].getComponent();
-    auto* state = cutoff != nullptr ? cutoff->getValueTreeState() : nullptr;
-    beginEdit (e, state != nullptr ? state->undoManager : nullptr);
+    beginEdit (e, knobs[(size_t) setFromButtons (e.mods)].getComponent());
 }
 
 void FilterFreqGui::mouseDrag (const juce::MouseEvent& e)
 {
-    const auto delta = takeDragDelta (e);
+    const auto share = takeDragShare (e);
     const int set = getSelectedSet();
-    const auto w = (double) getWidth();
-    const auto h = (double) getHeight();
-    if (w <= 0.0 || h <= 0.0)
-        return;
     // Both knobs span a range of about 1: a drag across the display sweeps the cutoff from end to end.
     if (auto* cutoff = knobs[(size_t) set].getComponent())
-        moveKnob (cutoff, cutoff->getValue() + (double) delta.x / w);
+        moveKnob (cutoff, cutoff->getValue() + share.x);
     if (auto* q = knobs[(size_t) (2 + set)].getComponent())
-        moveKnob (q, q->getValue() - (double) delta.y / h);
+        moveKnob (q, q->getValue() - share.y);
 }

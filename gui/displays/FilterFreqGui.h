@@ -4,8 +4,8 @@
 // dragging (horizontal movement moves the cutoff, vertical movement the resonance).
 
 #include "gui/SlidersGroup.h"
-#include "gui/displays/DisplayFrame.h"
 #include "gui/displays/DisplayGeometry.h"
+#include "gui/displays/EditableDisplay.h"
 
 #include <array>
 

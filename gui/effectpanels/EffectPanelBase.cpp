@@ -2,8 +2,8 @@
 
 #include "engine/EffectGraph.h"
 #include "gui/EditorGlobals.h"
+#include "gui/attachments/ParameterGestures.h"
 #include "gui/attachments/PolledAttachments.h"
-#include "gui/routing/ParameterGestures.h"
 
 #include <cmath>
 
@@ -290,14 +290,15 @@ void EffectPanelBase::randomise()
         const float r = juce::jmin (random.nextFloat(), belowOne);
         const auto& range = knob->parameter->getNormalisableRange();
         const float value = range.start + r * (range.end - range.start);
-        routing::setAsCompleteGesture (*knob->parameter, knob->parameter->convertTo0to1 (value));
+        parameter_gestures::setAsCompleteGesture (*knob->parameter, knob->parameter->convertTo0to1 (value));
     }
     for (const auto& choice : choices)
     {
         if (!choice->randomised || choice->parameter == nullptr || choice->box->getNumItems() == 0)
             continue;
         const int itemIndex = random.nextInt (choice->box->getNumItems()); // item id - 1
-        routing::setAsCompleteGesture (*choice->parameter, choice->parameter->convertTo0to1 ((float) itemIndex));
+        parameter_gestures::setAsCompleteGesture (*choice->parameter,
+                                                  choice->parameter->convertTo0to1 ((float) itemIndex));
     }
 }
 

@@ -4,8 +4,8 @@
 // knob groups. It drives its set's curve on the filter response display.
 
 #include "gui/KnobLookAndFeel.h"
-#include "gui/ParameterGesture.h"
 #include "gui/SlidersGroup.h"
+#include "gui/attachments/ParameterGestures.h"
 #include "gui/displays/FilterFreqGui.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

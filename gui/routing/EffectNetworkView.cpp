@@ -81,7 +81,7 @@ EffectNetworkView::EffectNetworkView (QuvexSynthAudioProcessor& owner)
 
 EffectNetworkView::~EffectNetworkView()
 {
-    drag.end();
+    drag.endNow();
 }
 
 //==============================================================================
@@ -328,7 +328,7 @@ void EffectNetworkView::mouseUp (const juce::MouseEvent& e)
 {
     if (pressedBox >= 0)
         effectPanel.setFocusEffect (pressedBox, false);
-    drag.end();
+    drag.endNow();
     pressedBox = -1;
     panelHighlight = -1;
     grabbedConnection = {};

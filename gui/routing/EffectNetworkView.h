@@ -4,8 +4,8 @@
 // panels, and every mouse edit of it (connect, disconnect, levels, box positions).
 
 #include "engine/PluginProcessor.h"
+#include "gui/attachments/ParameterGestures.h"
 #include "gui/effectpanels/EffectPanel.h"
-#include "gui/routing/ParameterGestures.h"
 #include "gui/routing/RoutingGeometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -89,7 +89,7 @@ private:
     static constexpr int tooltipDelayMs = 700;
 
     QuvexSynthAudioProcessor& processor;
-    routing::ParameterDrag drag;
+    DragGesture drag; // box and level drags, which write their parameters directly
     juce::Point<int> lastPressOnScreen;
     std::vector<float> lastSeenValues;
     std::unique_ptr<juce::AlertWindow> messageBox;

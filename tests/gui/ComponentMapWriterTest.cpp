@@ -1,5 +1,5 @@
 #include "gui/testhooks/ComponentMapWriter.h"
-#include "support/HostDesktop.h"
+#include "support/HeadlessDesktop.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ struct MapFixture : public ::testing::Test
 {
     void SetUp() override
     {
-        test_support::tolerateXErrors();
+        test_support::tolerateXErrorsLikeAHost();
         window.setName ("Map Test Window");
         window.setBounds (40, 50, 400, 300);
         slider.setName ("volumegen");

@@ -3,7 +3,7 @@
 
 #include "gui/PluginEditor.h"
 #include "gui/RoutingTestSupport.h"
-#include "support/DesktopWindows.h"
+#include "support/HeadlessDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ bool hasDisplay()
 
 TEST (ControlPanel2, RoutingWindowIsHiddenWithTheEditorToggledByTheButtonAndGoneWithTheEditor)
 {
-    gui_test::allowDesktopWindowsWithoutWindowManager();
+    test_support::tolerateXErrorsLikeAHost();
     QuvexSynthAudioProcessor processor;
     const int before = desktopWindowsNamed ("Effect Network");
     {

@@ -5,7 +5,7 @@
 // owns) stays on the desktop after its editor has gone.
 
 #include "gui/PluginEditor.h"
-#include "support/HostDesktop.h"
+#include "support/HeadlessDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ void pump (int milliseconds)
 
 TEST (EditorStress, OpensAndClosesFiftyTimesWhileAudioRendersAndLeavesNoWindowBehind)
 {
-    test_support::tolerateXErrors();
+    test_support::tolerateXErrorsLikeAHost();
     auto& desktop = juce::Desktop::getInstance();
     const int windowsBefore = desktop.getNumComponents();
 
@@ -133,7 +133,7 @@ TEST (EditorStress, OpensAndClosesFiftyTimesWhileAudioRendersAndLeavesNoWindowBe
 
 TEST (EditorWindows, ClosingTheEditorClosesItsColourSelector)
 {
-    test_support::tolerateXErrors();
+    test_support::tolerateXErrorsLikeAHost();
     auto& desktop = juce::Desktop::getInstance();
     const int windowsBefore = desktop.getNumComponents();
     QuvexSynthAudioProcessor processor;

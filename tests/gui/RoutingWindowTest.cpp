@@ -4,7 +4,7 @@
 
 #include "gui/GuiTestSupport.h"
 #include "gui/routing/MainWindow.h"
-#include "support/DesktopWindows.h"
+#include "support/HeadlessDesktop.h"
 #include "support/RenderHarness.h"
 
 #include <gtest/gtest.h>
@@ -376,7 +376,7 @@ TEST_F (RoutingWindow, ProgramChangeHandsTheNewSwitchesToTheAudioThread)
 
 TEST_F (RoutingWindow, CloseAndMinimiseTellTheListeners)
 {
-    gui_test::allowDesktopWindowsWithoutWindowManager();
+    test_support::tolerateXErrorsLikeAHost();
     window->setVisible (true);
     window->closeButtonPressed();
     EXPECT_FALSE (window->isVisible());

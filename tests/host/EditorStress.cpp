@@ -6,7 +6,7 @@
 
 #include "DesktopWindows.h"
 #include "HostSession.h"
-#include "support/HostDesktop.h"
+#include "support/HeadlessDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +107,7 @@ class EditorStressTest : public testing::TestWithParam<Format>
 
 TEST_P (EditorStressTest, OpensAndClosesFiftyTimesWhileAnotherThreadRenders)
 {
-    test_support::tolerateXErrors();
+    test_support::tolerateXErrorsLikeAHost();
     ASSERT_GE (countOwnTopLevelWindows(), 0) << "no X display: the editor cannot be opened";
     Session session (GetParam(), sampleRate, blockSize);
     ASSERT_TRUE (session.isValid()) << session.error().toStdString();

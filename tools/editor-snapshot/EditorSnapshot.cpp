@@ -6,6 +6,7 @@
 // --scenes=a,b paints only those registered scenes (SnapshotScenes.h); --scenes= paints none.
 // Also writes look-and-feel-gallery.png: every look of the family on a few sample widgets.
 
+#include "common/CommandLine.h"
 #include "engine/PluginProcessor.h"
 #include "gui/KnobLookAndFeel.h"
 #include "gui/PluginEditor.h"
@@ -203,20 +204,11 @@ bool isSize (const juce::String& text)
 int main (int argc, char** argv)
 {
     // Exit status: 0 all pictures written (or --help), 1 a picture could not be written, 2 a bad command line.
-    constexpr int exitUsage = 2;
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-    if (args.contains ("--help") || args.contains ("-h"))
-    {
-        printUsage (std::cout);
-        return 0;
-    }
+    const auto args = command_line::argumentsOf (argc, argv);
+    if (command_line::printUsageIfAsked (args, printUsage))
+        return command_line::exitSuccess;
     if (args.isEmpty() || args[0].startsWith ("-"))
-    {
-        printUsage (std::cerr);
-        return exitUsage;
-    }
+        return command_line::usageOnError (printUsage);
 
     bool outline = false;
     juce::StringArray marks;
@@ -237,28 +229,21 @@ int main (int argc, char** argv)
         else if (arg.startsWith ("--mark="))
             marks.addTokens (arg.fromFirstOccurrenceOf ("=", false, false), ",", "");
         else if (arg.startsWith ("-"))
-        {
-            std::cerr << "editor-snapshot: unknown option " << arg << " (try --help)\n";
-            return exitUsage;
-        }
+            return command_line::badCommandLine ("editor-snapshot", command_line::unknownArgument (arg));
         else if (isSize (arg))
             sizes.add (arg);
         else
-        {
-            std::cerr << "editor-snapshot: \"" << arg << "\" is not a size WIDTHxHEIGHT (1 to " << largestSnapshotSide
-                      << " pixels each)\n";
-            return exitUsage;
-        }
+            return command_line::badCommandLine ("editor-snapshot", "\"" + arg + "\" is not a size WIDTHxHEIGHT (1 to " +
+                                                                         juce::String (largestSnapshotSide) +
+                                                                         " pixels each)");
     }
     for (const auto& name : sceneNames)
     {
         const auto& registered = snapshot::scenes();
         if (std::none_of (registered.begin(), registered.end(),
                           [&name] (const auto& scene) { return scene.name == name; }))
-        {
-            std::cerr << "editor-snapshot: no scene \"" << name << "\" (try --help for the list)\n";
-            return exitUsage;
-        }
+            return command_line::badCommandLine ("editor-snapshot",
+                                                 "no scene \"" + name + "\" (try --help for the list)");
     }
     if (sizes.isEmpty())
         sizes.addArray ({"1150x600", "920x480", "1437x750"});
@@ -292,5 +277,5 @@ int main (int argc, char** argv)
     for (const auto& scene : snapshot::scenes())
         if (allScenes || sceneNames.contains (scene.name))
             failures += scene.render (context);
-    return failures == 0 ? 0 : 1;
+    return failures == 0 ? command_line::exitSuccess : command_line::exitFailure;
 }

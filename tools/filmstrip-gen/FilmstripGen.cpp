@@ -1,6 +1,8 @@
 // Draws the three knob film strips (one column of 31 square frames, minimum at the top) and writes
 // them as PNG files. Run: filmstrip-gen <output folder>; the results live in resources/.
 
+#include "common/CommandLine.h"
+
 #include <juce_graphics/juce_graphics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -188,28 +190,14 @@ void printUsage (std::ostream& stream)
 int main (int argc, char** argv)
 {
     // Exit status: 0 written (or --help), 1 a file could not be written, 2 a bad command line.
-    constexpr int exitUsage = 2;
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-    if (args.contains ("--help") || args.contains ("-h"))
-    {
-        printUsage (std::cout);
-        return 0;
-    }
+    const auto args = command_line::argumentsOf (argc, argv);
+    if (command_line::printUsageIfAsked (args, printUsage))
+        return command_line::exitSuccess;
     for (const auto& arg : args)
-    {
         if (arg.startsWith ("-"))
-        {
-            std::cerr << "filmstrip-gen: unknown option " << arg << " (try --help)\n";
-            return exitUsage;
-        }
-    }
+            return command_line::badCommandLine ("filmstrip-gen", command_line::unknownArgument (arg));
     if (args.isEmpty() || args.size() > 2)
-    {
-        printUsage (std::cerr);
-        return exitUsage;
-    }
+        return command_line::usageOnError (printUsage);
 
     const juce::ScopedJuceInitialiser_GUI juce;
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (args[0]));
@@ -229,5 +217,5 @@ int main (int argc, char** argv)
         std::cout << "wrote film strips to " << folder.getFullPathName() << "\n";
     else
         std::cerr << "filmstrip-gen: failed to write to " << folder.getFullPathName() << "\n";
-    return ok ? 0 : 1;
+    return ok ? command_line::exitSuccess : command_line::exitFailure;
 }

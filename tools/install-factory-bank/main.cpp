@@ -4,6 +4,7 @@
 //
 // Exit status: 0 installed, kept or --help; 1 the bank could not be written; 2 a bad command line.
 
+#include "common/CommandLine.h"
 #include "engine/PluginProcessor.h"
 #include "presets/BankFiles.h"
 
@@ -11,9 +12,6 @@
 
 namespace
 {
-constexpr int exitFailure = 1;
-constexpr int exitUsage = 2;
-
 void printUsage (std::ostream& stream)
 {
     stream << "usage: install-factory-bank\n"
@@ -28,22 +26,11 @@ void printUsage (std::ostream& stream)
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-    if (args.contains ("--help") || args.contains ("-h"))
-    {
-        printUsage (std::cout);
-        return 0;
-    }
+    const auto args = command_line::argumentsOf (argc, argv);
+    if (command_line::printUsageIfAsked (args, printUsage))
+        return command_line::exitSuccess;
     if (!args.isEmpty())
-    {
-        const auto& first = args[0];
-        std::cerr << "install-factory-bank: "
-                  << (first.startsWith ("-") ? "unknown option " + first : "unexpected argument \"" + first + "\"")
-                  << " (try --help)\n";
-        return exitUsage;
-    }
+        return command_line::badCommandLine ("install-factory-bank", command_line::unknownArgument (args[0]));
 
     const juce::ScopedJuceInitialiser_GUI juce;
     QuvexSynthAudioProcessor processor;
@@ -59,5 +46,5 @@ int main (int argc, char** argv)
         return 0;
     }
     std::cerr << "install-factory-bank: could not write " << file.getFullPathName() << "\n";
-    return exitFailure;
+    return command_line::exitFailure;
 }

@@ -10,6 +10,7 @@
 // unknown option, a bad value, a bank that does not exist, a program the bank does not hold). The
 // renderer only reads the bank folder: it never creates, changes or deletes a bank.
 
+#include "common/CommandLine.h"
 #include "engine/PluginProcessor.h"
 #include "offline-render/OfflineRender.h"
 #include "presets/BankFiles.h"
@@ -28,8 +29,12 @@
 
 namespace
 {
-constexpr int exitUsage = 2;
-constexpr int exitFailure = 1;
+using command_line::exitFailure;
+using command_line::exitUsage;
+using command_line::fail;
+using command_line::parseNumber;
+using command_line::requireNumber;
+using command_line::requireWholeNumber;
 
 struct Options
 {
@@ -67,56 +72,6 @@ void printUsage (std::ostream& stream)
               "The bank folder is $"
            << bank_files::bankFolderVariable
            << " if set, else the user's data folder; the renderer never changes it.\n";
-}
-
-bool asksForHelp (const juce::StringArray& args)
-{
-    return args.contains ("--help") || args.contains ("-h");
-}
-
-/** A failure reported to the user: message and exit code. */
-struct RenderError
-{
-    juce::String message;
-    int code;
-};
-
-[[noreturn]] void fail (const juce::String& message, int code = exitFailure)
-{
-    throw RenderError{message, code};
-}
-
-/** A whole-string number, or nothing. */
-std::optional<double> parseNumber (const juce::String& text)
-{
-    const auto trimmed = text.trim().toStdString();
-    if (trimmed.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod (trimmed.c_str(), &end);
-    if (end != trimmed.c_str() + trimmed.size() || !std::isfinite (value))
-        return std::nullopt;
-    return value;
-}
-
-double requireNumber (const juce::String& option, const juce::String& text, double minimum, double maximum)
-{
-    const auto value = parseNumber (text);
-    if (!value || *value < minimum || *value > maximum)
-        fail (option + " needs a number from " + juce::String (minimum) + " to " + juce::String (maximum) + ", not \"" +
-                  text + "\"",
-              exitUsage);
-    return *value;
-}
-
-int requireWholeNumber (const juce::String& option, const juce::String& text, int minimum, int maximum)
-{
-    const auto value = parseNumber (text);
-    if (!value || *value != std::floor (*value) || *value < minimum || *value > maximum)
-        fail (option + " needs a whole number from " + juce::String (minimum) + " to " + juce::String (maximum) +
-                  ", not \"" + text + "\"",
-              exitUsage);
-    return (int) *value;
 }
 
 Options parseArguments (const juce::StringArray& args)
@@ -167,7 +122,7 @@ Options parseArguments (const juce::StringArray& args)
         else if (arg == "--write-demo-midi")
             options.demoMidiPath = next();
         else if (arg.startsWith ("-"))
-            fail ("unknown option " + arg + " (try --help)", exitUsage);
+            fail (command_line::unknownArgument (arg), exitUsage);
         else if (options.midiPath.isEmpty())
             options.midiPath = arg;
         else
@@ -225,9 +180,9 @@ int writeDemoMidi (const juce::String& path)
     const auto file = fileFromArgument (path);
     juce::FileOutputStream stream (file);
     if (stream.failedToOpen() || !stream.setPosition (0) || stream.truncate().failed())
-        fail ("cannot write " + file.getFullPathName());
+        fail ("cannot write " + file.getFullPathName(), exitFailure);
     if (!makeDemoMidi().writeTo (stream))
-        fail ("cannot write " + file.getFullPathName());
+        fail ("cannot write " + file.getFullPathName(), exitFailure);
     std::cerr << "wrote " << file.getFullPathName() << "\n";
     return 0;
 }
@@ -309,7 +264,7 @@ int render (const Options& options)
 
     const auto phrase = offline_render::readMidiPhrase (fileFromArgument (options.midiPath), options.sampleRate);
     if (phrase.error.isNotEmpty())
-        fail (phrase.error);
+        fail (phrase.error, exitFailure);
     for (const auto& note : phrase.notes)
         std::cerr << "synth-render: note: " << note << "\n";
     const auto& events = phrase.events;
@@ -321,7 +276,7 @@ int render (const Options& options)
     {
         juce::MemoryBlock state;
         if (!fileFromArgument (options.statePath).loadFileAsData (state) || state.getSize() == 0)
-            fail ("cannot read state file " + options.statePath);
+            fail ("cannot read state file " + options.statePath, exitFailure);
         processor.setStateInformation (state.getData(), (int) state.getSize());
     }
     if (options.bank)
@@ -334,17 +289,17 @@ int render (const Options& options)
     // complete: a bad path fails before any rendering, and a failure never leaves a broken or emptied file.
     const auto outFile = fileFromArgument (options.outPath);
     if (outFile.isDirectory())
-        fail ("cannot write " + outFile.getFullPathName() + ": it is a folder");
+        fail ("cannot write " + outFile.getFullPathName() + ": it is a folder", exitFailure);
     juce::TemporaryFile partialOutput (outFile, juce::TemporaryFile::useHiddenFile);
     auto outStream = std::make_unique<juce::FileOutputStream> (partialOutput.getFile());
     if (outStream->failedToOpen())
-        fail ("cannot write " + outFile.getFullPathName());
+        fail ("cannot write " + outFile.getFullPathName(), exitFailure);
     if (options.saveStatePath.isNotEmpty())
     {
         juce::MemoryBlock state;
         processor.getStateInformation (state);
         if (!fileFromArgument (options.saveStatePath).replaceWithData (state.getData(), state.getSize()))
-            fail ("cannot write state file " + options.saveStatePath);
+            fail ("cannot write state file " + options.saveStatePath, exitFailure);
     }
 
     const int numChannels = processor.getTotalNumOutputChannels();
@@ -357,7 +312,7 @@ int render (const Options& options)
     std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
         outStream.get(), options.sampleRate, (unsigned int) numChannels, options.bitsPerSample, {}, 0));
     if (writer == nullptr)
-        fail ("cannot create a WAV writer for " + outFile.getFullPathName());
+        fail ("cannot create a WAV writer for " + outFile.getFullPathName(), exitFailure);
     outStream.release(); // the writer owns the stream now
 
     const auto totalSamples =
@@ -370,7 +325,7 @@ int render (const Options& options)
                                   {
                                       const int length = block.getNumSamples();
                                       if (!writer->writeFromAudioSampleBuffer (block, 0, length))
-                                          fail ("writing " + outFile.getFullPathName() + " failed");
+                                          fail ("writing " + outFile.getFullPathName() + " failed", exitFailure);
 
                                       const int percent =
                                           (int) (100 * (start + length) / juce::jmax ((juce::int64) 1, totalSamples));
@@ -385,10 +340,10 @@ int render (const Options& options)
     std::cerr << "\n";
     processor.releaseResources();
     if (!writer->flush())
-        fail ("writing " + outFile.getFullPathName() + " failed");
+        fail ("writing " + outFile.getFullPathName() + " failed", exitFailure);
     writer.reset();
     if (!partialOutput.overwriteTargetFileWithTemporary())
-        fail ("cannot write " + outFile.getFullPathName());
+        fail ("cannot write " + outFile.getFullPathName(), exitFailure);
     std::cerr << "wrote " << outFile.getFullPathName() << " (" << numChannels << " channels, " << options.bitsPerSample
               << "-bit, " << options.sampleRate << " Hz, " << juce::String (totalSeconds, 2) << " s)\n";
     return 0;
@@ -397,35 +352,25 @@ int render (const Options& options)
 
 int main (int argc, char* argv[])
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-    if (asksForHelp (args))
-    {
-        printUsage (std::cout);
-        return 0;
-    }
+    const auto args = command_line::argumentsOf (argc, argv);
+    if (command_line::printUsageIfAsked (args, printUsage))
+        return command_line::exitSuccess;
     if (args.isEmpty())
-    {
-        printUsage (std::cerr);
-        return exitUsage;
-    }
+        return command_line::usageOnError (printUsage);
 
     // Before any processor exists: its start-up bank must not be created as a placeholder either.
     bank_files::setBankFolderReadOnly (true);
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    try
-    {
-        const auto options = parseArguments (args);
-        if (options.demoMidiPath.isNotEmpty())
-            return writeDemoMidi (options.demoMidiPath);
-        return render (options);
-    }
-    catch (const RenderError& error)
-    {
-        if (error.code != 0)
-            std::cerr << "\nsynth-render: " << error.message << "\n";
-        return error.code;
-    }
+    // A failure may come while the progress line is open: its message starts on a line of its own.
+    return command_line::runReportingFailures (
+        "synth-render",
+        [&]
+        {
+            const auto options = parseArguments (args);
+            if (options.demoMidiPath.isNotEmpty())
+                return writeDemoMidi (options.demoMidiPath);
+            return render (options);
+        },
+        true);
 }

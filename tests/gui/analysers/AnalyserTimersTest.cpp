@@ -1,5 +1,5 @@
 #include "gui/PluginEditor.h"
-#include "support/XErrorHandling.h"
+#include "support/HeadlessDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ TEST (AnalyserTimers, RunOnlyWhileTheViewsAreOnScreen)
 {
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         FAIL() << "needs an X display (run under xvfb-run)";
-    test_support::ignoreXErrorsAsHostsDo();
+    test_support::tolerateXErrorsLikeAHost();
 
     QuvexSynthAudioProcessor processor;
     QuvexSynthAudioProcessorEditor editor (processor);
