@@ -208,6 +208,10 @@ SliderGroup::SliderGroup (QuvexSynthAudioProcessor& owner, ParametersData* rowTa
 SliderGroup::~SliderGroup()
 {
     title.removeMouseListener (&titleListener);
+    // A knob destroyed mid-drag reports the drag's end; the group must not hear it half torn down.
+    for (auto* knob : knobs)
+        knob->removeListener (this);
+    linkedGesture.endDrag();
     attachments.clear();
     for (auto* knob : knobs)
         knob->setLookAndFeel (nullptr);
@@ -445,6 +449,8 @@ void LFOSliderGroup::updateWaveDisplay (bool retrigger)
 
 LFOSliderGroup::~LFOSliderGroup()
 {
+    for (auto* knob : knobs)
+        knob->removeListener (this);
     attachments.clear();
     for (auto* knob : knobs)
         knob->setLookAndFeel (nullptr);
