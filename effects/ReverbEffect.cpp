@@ -1,5 +1,7 @@
 #include "effects/ReverbEffect.h"
 
+#include "effects/RestState.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -158,4 +160,35 @@ void ReverbEffect::process (float* const* channels, int numChannels, int numSamp
             samples[i] = output * wet1 + samples[i] * dry;
         }
     }
+}
+
+bool ReverbEffect::isAtRest (float level) const noexcept
+{
+    // The combs are the long memory. What the denormal guard holds in them for good is no tail (it never
+    // decays): it is taken as rest and cleared with the rest.
+    const float heldSteps = std::floor (0.5f / std::max (1.0f - feedback.getCurrentValue(), 1.0e-3f)) + 1.0f;
+    const float combLimit = std::max (level / stateToOutputGain, heldSteps * guardStep);
+    for (const auto& channel : combs)
+        for (const auto& comb : channel)
+            if (!(std::abs (comb.last) <= combLimit) ||
+                !fx::allWithin (comb.ring.buffer.data(), (int) comb.ring.buffer.size(), combLimit))
+                return false;
+    // The allpasses forget within a quarter of a second; fed by combs within their limit they hold at most
+    // 432 times it (eight combs summed, each allpass holding twice its input and passing on three times).
+    const float allPassLimit = allPassGain * combLimit;
+    for (const auto& channel : allPasses)
+        for (const auto& allPass : channel)
+            if (!fx::allWithin (allPass.ring.buffer.data(), (int) allPass.ring.buffer.size(), allPassLimit))
+                return false;
+    return true;
+}
+
+void ReverbEffect::advanceAtRest (int numChannels, int numSamples) noexcept
+{
+    if (numChannels <= 0)
+        return;
+    for (auto* smoother : {&damping, &feedback, &dryGain, &wetGain1})
+        fx::advanceSmoother (*smoother, numSamples);
+    if (numChannels >= 2)
+        fx::advanceSmoother (wetGain2, numSamples);
 }

@@ -24,10 +24,25 @@ public:
     /** Always stereo: processes channels 0 and 1 (one channel: mono reverb of channel 0). */
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
+    // Sleep path (effects/RestState.h): the combs and allpasses are the signal memory, the five
+    // parameter glides are what moves with time.
+    bool isAtRest (float level) const noexcept;
+    void clearSignal() noexcept { reset(); }
+    void advanceAtRest (int numChannels, int numSamples) noexcept;
+
 private:
     static constexpr int numCombs = 8;
     static constexpr int numAllPasses = 4;
     static constexpr int maxChannels = 2;
+    /** Bound on the gain from the stored samples to the output: eight combs summed (8), four allpasses
+        in series each adding at most the stored sample (12), wet gains adding up to 3. */
+    static constexpr float stateToOutputGain = 64.0f;
+    /** The denormal guard rounds every comb state to a multiple of this (the spacing of floats near
+        0.1). A comb can keep a few such steps circulating for good: with feedback g, any multiple m
+        with m (1 - g) < 1/2 rounds back to itself. */
+    static constexpr float guardStep = 7.450580596923828e-9f; // 2^-27
+    /** Bound on an allpass state driven by combs within a given level, in units of that level. */
+    static constexpr float allPassGain = 432.0f;
 
     /** A circular delay of fixed length with its read/write index. */
     struct DelayRing

@@ -35,6 +35,12 @@ public:
         whose value the voice would multiply by 0). */
     void advance() noexcept { phase = tablephase::wrap (phase + increment, tableSize); }
 
+    /** The next numValues values at the block's rate and wave: the same as numValues calls of next(). */
+    void render (double* values, int numValues) noexcept;
+
+    /** numSamples calls of advance(). */
+    void advanceBy (int numSamples) noexcept;
+
     /** Restarts the cycle (retrigger at a note start). */
     void resetPhase() noexcept { phase = 0.0; }
 

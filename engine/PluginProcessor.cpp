@@ -13,7 +13,6 @@ namespace
 constexpr int numPolyVoices = 6;
 constexpr double blockSmootherSeconds = 0.1;
 constexpr double meterRampSeconds = 0.5;
-constexpr float meterFloorDb = -100.0f;
 constexpr int parameterVersionHint = 1;
 constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!"
 constexpr int stateHeaderBytes = 8;
@@ -290,6 +289,8 @@ void QuvexSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
         meter.setCurrentAndTargetValue (meterFloorDb);
     }
 
+    sleepState.prepare (sampleRate);
+
     const int smootherSteps = (int) std::floor (blockSmootherSeconds * sampleRate);
     for (size_t i = 0; i < blockSmoothers.size(); ++i)
     {
@@ -317,7 +318,28 @@ void QuvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     if (numSamples == 0 || activeChannels == 0)
         return;
 
+    // Asleep, only a MIDI event can start a note; without one the block is silence.
+    sleepState.allowed = sleepAllowed.load (std::memory_order_relaxed);
+    if (stillAsleep() && midi.isEmpty() && sleepState.allowed)
+    {
+        sleepThroughBlock (buffer, midi);
+        return;
+    }
+
     synth.renderNextBlock (buffer, midi, 0, numSamples);
+    const bool voicesSilent = buffer.hasBeenCleared() && !synth.anyVoiceActive();
+    if (sleepState.asleep)
+    {
+        if (voicesSilent && stillAsleep() && sleepState.allowed)
+        {
+            sleepThroughBlock (buffer, midi);
+            return;
+        }
+        // A note (or a new network) wakes the instrument: this block runs in full, the effects starting
+        // from rest, the note at its own sample position.
+        sleepState.wake();
+    }
+    sleepState.blockSize = numSamples;
 
     readHostTempo();
     advanceBlockSmoothers (numSamples);
@@ -337,6 +359,7 @@ void QuvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     feedAnalysis (buffer);
     previousDryWet = PluginParameters::read (effectDryWet);
     updateMeters (buffer);
+    watchForSilence (voicesSilent, numSamples);
 }
 
 void QuvexSynthAudioProcessor::applyPedalMode (juce::MidiBuffer& midi)
@@ -496,8 +519,6 @@ void QuvexSynthAudioProcessor::updateMeters (const juce::AudioBuffer<float>& buf
     const int numSamples = buffer.getNumSamples();
     for (int c = 0; c < activeChannels; ++c)
     {
-        auto& meter = meterLevels[(size_t) c];
-        meter.skip (numSamples);
         float level = meterFloorDb;
         if (numSamples > 0)
         {
@@ -506,12 +527,19 @@ void QuvexSynthAudioProcessor::updateMeters (const juce::AudioBuffer<float>& buf
             if (power > 0.0f && std::isfinite (power))
                 level = juce::jmax (meterFloorDb, 10.0f * std::log10 (power));
         }
-        if (level >= meter.getCurrentValue())
-            meter.setCurrentAndTargetValue (level);
-        else if (level != meter.getTargetValue())
-            meter.setTargetValue (level);
-        meterLevelsDb[(size_t) c].store (meter.getCurrentValue(), std::memory_order_relaxed);
+        advanceMeter ((size_t) c, numSamples, level);
     }
+}
+
+void QuvexSynthAudioProcessor::advanceMeter (size_t channel, int numSamples, float levelDb) noexcept
+{
+    auto& meter = meterLevels[channel];
+    meter.skip (numSamples);
+    if (levelDb >= meter.getCurrentValue())
+        meter.setCurrentAndTargetValue (levelDb);
+    else if (levelDb != meter.getTargetValue())
+        meter.setTargetValue (levelDb);
+    meterLevelsDb[channel].store (meter.getCurrentValue(), std::memory_order_relaxed);
 }
 
 //==============================================================================

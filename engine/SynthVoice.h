@@ -9,6 +9,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 /** The synthesiser's single sound: applies to every note and channel. */
@@ -62,6 +63,13 @@ public:
     void renderNextBlock (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) override;
     using juce::SynthesiserVoice::renderNextBlock;
 
+    /** The length of the block being rendered: the voice times its glide by the last one it saw. The
+        synthesiser tells every voice, playing or not, at every block. */
+    void noteBlockLength (int numSamples) noexcept;
+
+    /** Calls of renderNextBlock so far (a test hook). */
+    std::uint64_t getRenderCalls() const noexcept { return renderCalls; }
+
     /** Frequency factor of a pitch-wheel position: one octave up at 16384, one down at 0. */
     static float pitchWheelFactor (int wheelPosition) noexcept;
 
@@ -102,7 +110,7 @@ private:
     };
 
     /** Samples rendered per pass of the sets; the voice's scratch space lives on the stack. */
-    static constexpr int chunkSize = 32;
+    static constexpr int chunkSize = 64;
     struct ChunkBuffers
     {
         std::array<double, chunkSize> carrier; // set 1's dry output: FM and ring source of set 2
@@ -142,4 +150,5 @@ private:
     double glideFactor = 1.0 / (512.0 * 250.0);
 
     std::array<OscSet, numSets> sets;
+    std::uint64_t renderCalls = 0;
 };
