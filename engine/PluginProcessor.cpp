@@ -297,7 +297,7 @@ void QuvexSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
         blockSmoothers[i].reset (smootherSteps);
         blockSmoothers[i].setCurrentAndTargetValue (PluginParameters::read (blockSmootherSources[i]));
     }
-    advanceBlockSmoothers (0);
+    advanceBlockSmoothers (0, true);
 }
 
 //==============================================================================
@@ -311,7 +311,9 @@ void QuvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     if (matrixChanged.load (std::memory_order_acquire))
         rebuildEffectMatrix();
 
-    keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
+    // Asleep with no host MIDI, only a key played on the keyboard state can bring a note.
+    if (!(stillAsleep() && midi.isEmpty() && !keyboardActivity.takePending()))
+        keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
     applyPedalMode (midi);
 
     buffer.clear();
@@ -396,8 +398,16 @@ void QuvexSynthAudioProcessor::readHostTempo()
     synthParameters.quarterBeatRate = (float) (tempo / 60.0 * 0.25);
 }
 
-void QuvexSynthAudioProcessor::advanceBlockSmoothers (int numSamples)
+void QuvexSynthAudioProcessor::advanceBlockSmoothers (int numSamples, bool publishAlways)
 {
+    // Settled smoothers whose parameters have not moved publish the values they published last.
+    bool settled = !publishAlways;
+    for (size_t i = 0; i < blockSmoothers.size() && settled; ++i)
+        settled = !blockSmoothers[i].isSmoothing() &&
+                  blockSmoothers[i].getTargetValue() == PluginParameters::read (blockSmootherSources[i]);
+    if (settled)
+        return;
+
     std::array<float, 7> published{};
     for (size_t i = 0; i < blockSmoothers.size(); ++i)
     {

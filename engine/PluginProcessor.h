@@ -229,6 +229,29 @@ public:
     std::atomic<bool> fftBlockReady{false};
 
     juce::MidiKeyboardState keyboardState;
+
+    /** Whether notes went on or off on keyboardState (the editor's keyboard, the preview note) since the
+        audio thread last asked: asleep, the keyboard merge is skipped while there is nothing to merge. */
+    class KeyboardActivity : private juce::MidiKeyboardState::Listener
+    {
+    public:
+        explicit KeyboardActivity (juce::MidiKeyboardState& stateToWatch) : watched (stateToWatch)
+        {
+            watched.addListener (this);
+        }
+        ~KeyboardActivity() override { watched.removeListener (this); }
+        /** True once after any note on or off. Audio thread. */
+        bool takePending() noexcept { return pending.exchange (false, std::memory_order_acquire); }
+
+    private:
+        void handleNoteOn (juce::MidiKeyboardState*, int, int, float) override { noteActivity(); }
+        void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override { noteActivity(); }
+        void noteActivity() noexcept { pending.store (true, std::memory_order_release); }
+
+        juce::MidiKeyboardState& watched;
+        std::atomic<bool> pending{true};
+    };
+    KeyboardActivity keyboardActivity{keyboardState};
     juce::ChangeBroadcaster programChangeBroadcaster;
 
     /** Runs a function on the message thread, once per trigger (coalesced). */
@@ -301,7 +324,9 @@ private:
     void runEffectGraph (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int startSample, int numSamples);
     void applyPedalMode (juce::MidiBuffer& midi);
     void readHostTempo();
-    void advanceBlockSmoothers (int numSamples);
+    /** Steps the seven block-rate smoothers and publishes their values to synthParameters (skipped while
+        they are settled on their parameters, unless publishAlways). */
+    void advanceBlockSmoothers (int numSamples, bool publishAlways = false);
     void applyMasterGainAndClip (juce::AudioBuffer<float>& buffer);
     void feedAnalysis (const juce::AudioBuffer<float>& buffer);
     void updateMeters (const juce::AudioBuffer<float>& buffer);

@@ -137,5 +137,6 @@ void QuvexSynthAudioProcessor::sleepThroughBlock (juce::AudioBuffer<float>& buff
         n += run;
     }
     for (size_t c = 0; c < (size_t) activeChannels; ++c)
-        advanceMeter (c, numSamples, meterFloorDb);
+        if (meterLevels[c].isSmoothing() || meterLevels[c].getCurrentValue() != meterFloorDb)
+            advanceMeter (c, numSamples, meterFloorDb); // still falling
 }
