@@ -2,7 +2,12 @@
 
 #include "engine/ParametersData.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -68,11 +73,14 @@ double MyLfo2::get_nextSample (double rate, int wave) noexcept
     return read (wave);
 }
 
-void MyLfo2::render (double* values, int numValues) noexcept
+void MyLfo2::stepPhasesInto (double* values, int numValues) noexcept
 {
-    // The phase is a running sum, worked out first; the table reads that follow are independent of one
-    // another. Each value is the one next() would give at that sample.
     phase = stepPhases<true> (phase, increment, tableSize, values, numValues);
+}
+
+void MyLfo2::readAtPhases (double* values, int numValues) const noexcept
+{
+    // Each read is independent of the others; each value is the one next() would give at that phase.
     if (blockTable == nullptr)
     {
         std::fill (values, values + numValues, 0.0);
@@ -80,11 +88,42 @@ void MyLfo2::render (double* values, int numValues) noexcept
     }
     const auto& table = *blockTable;
     const double offset = phaseOffset, length = tableSize;
+    int i = 0;
+#if defined(__SSE2__)
+    // Two reads at a time. The offset row keeps the read position within half a table of the range, so
+    // one step up or down wraps it (tablephase::wrap; a step up that rounds onto the table's end is the
+    // start), written with masks; then the same index, fraction and interpolation as one at a time.
+    if (std::abs (offset) <= 0.5 * length && length == WaveTable::size)
+    {
+        const __m128d offsets = _mm_set1_pd (offset), lengths = _mm_set1_pd (length), zeros = _mm_setzero_pd();
+        const float* samples = table.samples.data();
+        constexpr int last = WaveTable::size - 1;
+        for (; i + 2 <= numValues; i += 2)
+        {
+            __m128d q = _mm_add_pd (offsets, _mm_loadu_pd (values + i));
+            q = _mm_sub_pd (q, _mm_and_pd (_mm_cmpge_pd (q, lengths), lengths));
+            q = _mm_add_pd (q, _mm_and_pd (_mm_cmplt_pd (q, zeros), lengths));
+            q = _mm_andnot_pd (_mm_cmpge_pd (q, lengths), q);
+            const __m128i index = _mm_cvttpd_epi32 (q);
+            const int k0 = _mm_cvtsi128_si32 (index);
+            const int k1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 1));
+            const __m128 a = _mm_setr_ps (samples[k0], samples[k1], 0.0f, 0.0f);
+            if (blockStepped)
+            {
+                _mm_storeu_pd (values + i, _mm_cvtps_pd (a));
+                continue;
+            }
+            const __m128 fraction = _mm_cvtpd_ps (_mm_sub_pd (q, _mm_cvtepi32_pd (index)));
+            const __m128 b = _mm_setr_ps (samples[(k0 + 1) & last], samples[(k1 + 1) & last], 0.0f, 0.0f);
+            _mm_storeu_pd (values + i, _mm_cvtps_pd (_mm_add_ps (a, _mm_mul_ps (fraction, _mm_sub_ps (b, a)))));
+        }
+    }
+#endif
     if (blockStepped)
-        for (int i = 0; i < numValues; ++i)
+        for (; i < numValues; ++i)
             values[i] = tablephase::readStepped (table, tablephase::wrap (offset + values[i], length));
     else
-        for (int i = 0; i < numValues; ++i)
+        for (; i < numValues; ++i)
             values[i] = tablephase::readInterpolated (table, tablephase::wrap (offset + values[i], length));
 }
 

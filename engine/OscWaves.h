@@ -60,25 +60,20 @@ public:
     /** Phase increment of a frequency in Hz: table samples per output sample. */
     double incrementFor (double frequency) const noexcept { return frequency * tableSize / sampleRate; }
 
-    /** numSamples samples of a wave known at compile time, their increments worked out ahead
-        (increments[i] = incrementFor (frequencies[i])): the same samples as numSamples calls of
-        next<Wave> (frequencies[i]), each after setSyncLength (syncLengths[i]). Without syncLengths the
-        present sync length holds. */
+    /** next<Wave> (frequency) with its increment worked out ahead (increment = incrementFor (frequency)),
+        for a caller that works out a run of increments at once. After the run, rememberFrequency() with
+        the last frequency and increment leaves the oscillator as next<Wave> would have. */
     template <int Wave>
-    void render (const double* frequencies, const double* increments, const double* syncLengths, double* out,
-                 int numSamples) noexcept
+    double nextWithIncrement (double increment) noexcept
     {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            if (syncLengths != nullptr)
-                syncLength = syncLengths[i];
-            out[i] = step<Wave> (increments[i]);
-        }
-        if (numSamples > 0)
-        {
-            lastFrequency = frequencies[numSamples - 1];
-            phaseIncrement = increments[numSamples - 1];
-        }
+        return step<Wave> (increment);
+    }
+
+    /** The frequency and increment of the last sample of a run of nextWithIncrement(). */
+    void rememberFrequency (double frequency, double increment) noexcept
+    {
+        lastFrequency = frequency;
+        phaseIncrement = increment;
     }
 
     /** Restarts both phases at 0 (a new oscillator starts there; notes do not restart it). */

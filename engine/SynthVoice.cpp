@@ -227,6 +227,7 @@ void SynthVoice::updateBlockSettings (OscSet& set, int s, double baseFrequency) 
         set.depth[n] = readHandle (rows[lfoDepth]);
         set.lfoOn[n] = set.depth[n] != 0.0;
     }
+    set.modulated = std::any_of (set.lfoOn.begin(), set.lfoOn.end(), [] (bool on) { return on; });
 
     set.envGain.setTargetValue (readHandle (amp[envGain]));
 
@@ -238,10 +239,47 @@ void SynthVoice::updateBlockSettings (OscSet& set, int s, double baseFrequency) 
     set.sync = parameters.smoothedSync[si];
 }
 
+void SynthVoice::renderGenerators (int n, ChunkBuffers& chunk) noexcept
+{
+    std::array<MyLfo2*, numSets * numLfos> active{};
+    std::array<double*, numSets * numLfos> values{};
+    int count = 0;
+    for (size_t s = 0; s < (size_t) numSets; ++s)
+        for (size_t k = 0; k < (size_t) numLfos; ++k)
+            if (sets[s].lfoOn[k])
+            {
+                active[(size_t) count] = &sets[s].lfos[k];
+                values[(size_t) count++] = chunk.lfo[s][k].data();
+            }
+
+    // The envelopes step along with the LFO phases: each is a chain of dependent steps, and the chains
+    // overlap. Local copies stay in registers.
+    auto gain1 = sets[0].envGain, gain2 = sets[1].envGain;
+    auto amp1 = sets[0].ampEnvelope, amp2 = sets[1].ampEnvelope;
+    auto filter1 = sets[0].filterEnvelope, filter2 = sets[1].filterEnvelope;
+    MyLfo2::renderTogether (active.data(), values.data(), count, n,
+                            [&] (int i) noexcept
+                            {
+                                const auto k = (size_t) i;
+                                chunk.gain[0][k] = gain1.getNextValue();
+                                chunk.gain[1][k] = gain2.getNextValue();
+                                chunk.ampEnvelope[0][k] = amp1.getNextSample();
+                                chunk.ampEnvelope[1][k] = amp2.getNextSample();
+                                chunk.filterEnvelope[0][k] = filter1.getNextSample();
+                                chunk.filterEnvelope[1][k] = filter2.getNextSample();
+                            });
+    sets[0].envGain = gain1;
+    sets[1].envGain = gain2;
+    sets[0].ampEnvelope = amp1;
+    sets[1].ampEnvelope = amp2;
+    sets[0].filterEnvelope = filter1;
+    sets[1].filterEnvelope = filter2;
+}
+
 void SynthVoice::renderSet (int s, int n, double fm, double ring, ChunkBuffers& chunk) noexcept
 {
     auto& set = sets[(size_t) s];
-    const bool modulated = std::any_of (set.lfoOn.begin(), set.lfoOn.end(), [] (bool on) { return on; });
+    const bool modulated = set.modulated;
     if (s == 0)
     {
         if (modulated)
@@ -281,19 +319,21 @@ void SynthVoice::renderSetForWave (OscSet& set, int n, double fm, double ring, C
 template <bool Modulated, bool SecondSet, int Wave>
 void SynthVoice::renderSetChunk (OscSet& set, int n, double fm, double ring, ChunkBuffers& chunk) noexcept
 {
-    // The chunk runs in stages, each a loop over its samples: first what steps by itself (the envelope
-    // gain ramp, the two envelopes, the LFOs), then the modulation arithmetic, which depends on those
-    // alone and runs as straight vector loops, then the oscillator, the amplitude and, in set 2's pass,
-    // both filters. Every sample goes through the same operations in the same order as in a pass that
-    // works sample by sample.
+    // The generators (LFOs, envelope gain ramp, envelopes) have run for the chunk. What depends on them
+    // alone (cutoff, filter settings, pitch, sync ratio, phase increments, pan) runs next, as straight
+    // loops that vectorise; then one loop runs the oscillator and the amplitude and, in set 2's pass, both
+    // filters and the pan. Every sample goes through the same operations in the same order as in a pass
+    // that works sample by sample.
+    constexpr size_t s = SecondSet ? 1 : 0;
     using Samples = std::array<double, chunkSize>;
-    Samples gain, envA, cutoff, frequency, increment, syncLength, x;
-    std::array<Samples, numLfos> lfo;
+    Samples cutoff, frequency, increment, syncLength;
+    const auto& lfo = chunk.lfo[s];
+    const auto& gain = chunk.gain[s];
+    const auto& envA = chunk.ampEnvelope[s];
     // Set 1 leaves its filter settings, filter input and pan for set 2's pass.
-    Samples localCoefficient, localFeedback, localInput, localPan;
+    Samples localCoefficient, localFeedback, localPan;
     double* coefficient = SecondSet ? localCoefficient.data() : chunk.firstCoefficient.data();
     double* feedback = SecondSet ? localFeedback.data() : chunk.firstFeedback.data();
-    double* input = SecondSet ? localInput.data() : chunk.firstInput.data();
     double* pan = SecondSet ? localPan.data() : chunk.firstPan.data();
 
     const std::array<double, numLfos> depth = set.depth;
@@ -302,39 +342,11 @@ void SynthVoice::renderSetChunk (OscSet& set, int n, double fm, double ring, Chu
     const double ampVelocity = set.ampVelocity, volume = set.volume, sync = set.sync, steadyPanValue = set.pan;
     const double noteVelocity = velocity;
 
-    // 1. The generators, each on a local copy that the compiler can keep in registers.
-    {
-        auto envGain = set.envGain;
-        for (int i = 0; i < n; ++i)
-            gain[(size_t) i] = envGain.getNextValue();
-        set.envGain = envGain;
-        auto filterEnvelope = set.filterEnvelope;
-        for (int i = 0; i < n; ++i)
-            cutoff[(size_t) i] = filterEnvelope.getNextSample(); // the envelope value, for now
-        set.filterEnvelope = filterEnvelope;
-        auto ampEnvelope = set.ampEnvelope;
-        for (int i = 0; i < n; ++i)
-            envA[(size_t) i] = ampEnvelope.getNextSample();
-        set.ampEnvelope = ampEnvelope;
-    }
-    if constexpr (Modulated)
-    {
-        // An LFO that is off (depth 0) reads as 0: its value would be multiplied by 0. Its phase advances
-        // after the block, by the same steps.
-        for (size_t k = 0; k < (size_t) numLfos; ++k)
-        {
-            if (set.lfoOn[k])
-                set.lfos[k].render (lfo[k].data(), n);
-            else
-                std::fill (lfo[k].begin(), lfo[k].begin() + n, 0.0);
-        }
-    }
-
-    // 2. Cutoff: squared filter envelope; LFO 2 swings it by at most the unmodulated term and the headroom.
+    // Cutoff: squared filter envelope; LFO 2 swings it by at most the unmodulated term and the headroom.
     for (int i = 0; i < n; ++i)
     {
         const auto k = (size_t) i;
-        const double envF = cutoff[k];
+        const double envF = chunk.filterEnvelope[s][k];
         const double e = envF * envF * filterEnvGain;
         const double c0 = setCutoff * e;
         double c = c0;
@@ -365,7 +377,7 @@ void SynthVoice::renderSetChunk (OscSet& set, int n, double fm, double ring, Chu
     if (n > 0)
         set.filter->feedback = feedback[n - 1];
 
-    // 3. Pitch (LFO 3 deviates the frequency by up to its depth in Hz), FM (set 1's dry output swings set
+    // Pitch (LFO 3 deviates the frequency by up to its depth in Hz), FM (set 1's dry output swings set
     // 2's frequency by up to fm times its own frequency) and hard sync (the table runs r times faster
     // and restarts once per note period).
     auto& oscillator = *set.oscillator;
@@ -391,32 +403,7 @@ void SynthVoice::renderSetChunk (OscSet& set, int n, double fm, double ring, Chu
         increment[k] = oscillator.incrementFor (frequency[k]);
     }
 
-    // 4. The oscillator.
-    {
-        auto local = oscillator;
-        local.template render<Wave> (frequency.data(), increment.data(), Modulated ? syncLength.data() : nullptr,
-                                     x.data(), n);
-        oscillator = local;
-    }
-
-    // 5. Amplitude: squared envelope, gain ramp, LFO 1, velocity; then volume and, for set 2, ring.
-    for (int i = 0; i < n; ++i)
-    {
-        const auto k = (size_t) i;
-        double a = x[k] * (envA[k] * envA[k]) * gain[k];
-        if constexpr (Modulated)
-            a *= 1.0 + lfo[0][k] * depth[0];
-        a = a + ampVelocity * a;
-
-        double w = volume * a;
-        if constexpr (SecondSet)
-            w = w * (1.0 - ring) + chunk.carrier[k] * a * ring * ringScale;
-        else
-            chunk.carrier[k] = a;
-        input[i] = w;
-    }
-
-    // 6. Pan, with LFO 5.
+    // Pan, with LFO 5.
     const double steadyPan = (std::clamp (steadyPanValue, -1.0, 1.0) + 1.0) * 0.5;
     for (int i = 0; i < n; ++i)
     {
@@ -426,25 +413,49 @@ void SynthVoice::renderSetChunk (OscSet& set, int n, double fm, double ring, Chu
             pan[i] = steadyPan;
     }
 
-    // 7. Set 2's pass runs both filters: each filter's recursion is a long chain of dependent operations,
-    // and two independent chains in one loop take little longer than one.
-    if constexpr (SecondSet)
+    // The oscillator and the amplitude (squared envelope, gain ramp, LFO 1, velocity; then volume and, for
+    // set 2, ring). Set 2's pass also runs both filters: each filter's recursion is a long chain of
+    // dependent operations, and the chains of two filters and an oscillator overlap.
+    auto localOscillator = oscillator;
+    auto filter = *set.filter;
+    auto firstFilter = *sets[0].filter;
+    for (int i = 0; i < n; ++i)
     {
-        auto filter = *set.filter;
-        auto firstFilter = *sets[0].filter;
-        for (int i = 0; i < n; ++i)
+        const auto k = (size_t) i;
+        if constexpr (Modulated)
+            localOscillator.setSyncLength (syncLength[k]);
+        const double x = localOscillator.template nextWithIncrement<Wave> (increment[k]);
+
+        double a = x * (envA[k] * envA[k]) * gain[k];
+        if constexpr (Modulated)
+            a *= 1.0 + lfo[0][k] * depth[0];
+        a = a + ampVelocity * a;
+
+        double w = volume * a;
+        if constexpr (SecondSet)
         {
-            const auto k = (size_t) i;
+            w = w * (1.0 - ring) + chunk.carrier[k] * a * ring * ringScale;
             const double p1 = chunk.firstPan[k];
             const double y1 =
                 firstFilter.processWith (chunk.firstInput[k], chunk.firstCoefficient[k], chunk.firstFeedback[k]);
-            const double y = filter.processWith (input[i], coefficient[i], feedback[i]);
+            const double y = filter.processWith (w, coefficient[i], feedback[i]);
             const double p = pan[i];
             chunk.right[k] = y1 * p1;
             chunk.left[k] = y1 * (1.0 - p1);
             chunk.right[k] += y * p;
             chunk.left[k] += y * (1.0 - p);
         }
+        else
+        {
+            chunk.carrier[k] = a;
+            chunk.firstInput[k] = w;
+        }
+    }
+    if (n > 0)
+        localOscillator.rememberFrequency (frequency[(size_t) n - 1], increment[(size_t) n - 1]);
+    oscillator = localOscillator;
+    if constexpr (SecondSet)
+    {
         *set.filter = filter;
         *sets[0].filter = firstFilter;
     }
@@ -510,9 +521,16 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& buffer, int startSam
     // sees exactly the arithmetic of a sample-by-sample pass; the split only lets each set run a loop fitted to its
     // modulation.
     ChunkBuffers chunk;
+    // An LFO that is off (depth 0) reads as 0: its value would be multiplied by 0. Its phase advances
+    // after the block, by the same steps.
+    for (size_t s = 0; s < (size_t) numSets; ++s)
+        for (size_t k = 0; k < (size_t) numLfos; ++k)
+            if (sets[s].modulated && !sets[s].lfoOn[k])
+                chunk.lfo[s][k].fill (0.0);
     for (int done = 0; done < numSamples;)
     {
         const int n = juce::jmin (chunkSize, numSamples - done);
+        renderGenerators (n, chunk);
         renderSet (0, n, fm, ring, chunk);
         renderSet (1, n, fm, ring, chunk);
 

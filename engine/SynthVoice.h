@@ -107,6 +107,7 @@ private:
         double sync = 1.0;                   // smoothed sync ratio, 1..12
         std::array<double, numLfos> depth{}; // LFO depths (row 2)
         std::array<bool, numLfos> lfoOn{};   // depth != 0: only then is the table read
+        bool modulated = false;              // some LFO of the set is on
     };
 
     /** Samples rendered per pass of the sets; the voice's scratch space lives on the stack. */
@@ -119,7 +120,14 @@ private:
         // runs in set 2's pass: each filter's recursion is a long chain of dependent operations, and
         // two independent chains in one loop take little longer than one.
         std::array<double, chunkSize> firstInput, firstCoefficient, firstFeedback, firstPan;
+        // The generators of both sets: LFO values (0 for an LFO that is off), the envelope gain ramp and
+        // the amplitude and filter envelopes.
+        std::array<std::array<std::array<double, chunkSize>, numLfos>, numSets> lfo;
+        std::array<std::array<double, chunkSize>, numSets> gain, ampEnvelope, filterEnvelope;
     };
+
+    /** The generators of both sets over the next n samples of the chunk, all in one pass. */
+    void renderGenerators (int n, ChunkBuffers& chunk) noexcept;
 
     void updateBlockSettings (OscSet& set, int s, double baseFrequency) noexcept;
     /** Renders set s over the next n samples of the chunk: set 1 up to its filter input, then set 2 with
