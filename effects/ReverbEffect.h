@@ -72,8 +72,26 @@ private:
         float process (float input) noexcept;
     };
 
+    /** Stereo processing in runs of at most this many samples, and never more than the shortest delay:
+        within a run no sample written is read again, so each stage can work through the run at once. */
+    static constexpr int maxRun = 64;
+    static constexpr int numCombLanes = numCombs * maxChannels; // left combs, then right combs
+
+    using CombLanes = std::array<float, numCombLanes>;
+    using CombRuns = std::array<std::array<float, maxRun>, numCombLanes>; // per comb, the run's samples
+    using CombSteps = std::array<CombLanes, maxRun>;                      // per sample, the sixteen combs
+    static void transpose (const CombRuns& runs, CombSteps& steps, int n) noexcept;
+    static void transpose (const CombSteps& steps, CombRuns& runs, int n) noexcept;
+    /** The combs' damping filters over a run, the outputs in steps replaced by what goes into the rings. */
+    static void runCombFilters (CombSteps& steps, CombLanes& last, const std::array<float, maxRun>& input,
+                                const std::array<float, maxRun>& damp, const std::array<float, maxRun>& feedbackLevel,
+                                int n) noexcept;
+    void processStereoRun (float* left, float* right, int numSamples) noexcept;
+    void processMono (float* samples, int numSamples) noexcept;
+
     std::array<std::array<Comb, numCombs>, maxChannels> combs;
     std::array<std::array<AllPass, numAllPasses>, maxChannels> allPasses;
+    int shortestRing = 1; // samples, the shortest comb or allpass delay
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
     float gain = 0.015f; // input gain into the combs
 };
