@@ -161,6 +161,7 @@ QuvexSynthAudioProcessor::QuvexSynthAudioProcessor()
         if (program >= 0)
             setCurrentProgram (program);
     };
+    hostParameterSync.attach (*this);
 
     loadStartupBank();
 }
@@ -308,7 +309,7 @@ void QuvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     currentBlockSize = numSamples;
     activeChannels = juce::jmin (buffer.getNumChannels(), 2);
 
-    if (matrixChanged.load (std::memory_order_acquire))
+    if (matrixChanged.load (std::memory_order_acquire) || switchesDifferFromEffectMatrix())
         rebuildEffectMatrix();
 
     // Asleep with no host MIDI, only a key played on the keyboard state can bring a note.
@@ -438,7 +439,7 @@ void QuvexSynthAudioProcessor::applyMasterGainAndClip (juce::AudioBuffer<float>&
             buffer.applyGain (c, 0, numSamples, g1);
     }
 
-    float overshoot = clipOvershoot.load (std::memory_order_relaxed);
+    float overshoot = 0.0f; // largest excess of this block
     for (int c = 0; c < activeChannels; ++c)
     {
         auto* samples = buffer.getWritePointer (c);
@@ -461,7 +462,14 @@ void QuvexSynthAudioProcessor::applyMasterGainAndClip (juce::AudioBuffer<float>&
             }
         }
     }
-    clipOvershoot.store (overshoot, std::memory_order_relaxed);
+    // Only ever raise the shared amount, and only when this block clipped: a plain store could undo the
+    // editor's lowering in between, and a lowering by the editor can never undo this raise.
+    if (overshoot <= 0.0f)
+        return;
+    float shown = clipOvershoot.load (std::memory_order_relaxed);
+    while (overshoot > shown && !clipOvershoot.compare_exchange_weak (shown, overshoot, std::memory_order_relaxed))
+    {
+    }
 }
 
 void QuvexSynthAudioProcessor::feedAnalysis (const juce::AudioBuffer<float>& buffer)
@@ -553,15 +561,34 @@ void QuvexSynthAudioProcessor::advanceMeter (size_t channel, int numSamples, flo
 }
 
 //==============================================================================
+bool QuvexSynthAudioProcessor::switchesDifferFromEffectMatrix() const noexcept
+{
+    // Runs every block, idle or not: 144 relaxed loads and compares, no calls. A switch changed by host
+    // automation or a generic parameter view is thereby heard from the next block on, and a network that
+    // already matches (including one with a cycle) is never rebuilt again.
+    for (size_t i = 0; i < (size_t) numEffectNodes; ++i)
+    {
+        const auto& handles = effectConn[i];
+        const int* row = effectMatrix[i].data();
+        for (size_t j = 0; j < (size_t) numEffectNodes; ++j)
+            if ((int) handles[j]->load (std::memory_order_relaxed) != row[j])
+                return true;
+    }
+    return false;
+}
+
 void QuvexSynthAudioProcessor::rebuildEffectMatrix()
 {
-    for (int i = 0; i < numEffectNodes; ++i)
-        for (int j = 0; j < numEffectNodes; ++j)
-            effectMatrix[(size_t) i][(size_t) j] = (int) PluginParameters::read (effectConn[(size_t) i][(size_t) j]);
+    // The request is taken before the switches are read: a push that overlaps this read raises it again
+    // after its last write, so the next block rebuilds from the latest switches and no edit is lost. The
+    // acquire pairs with the writer's release, making every switch written before the request visible.
+    matrixChanged.exchange (false, std::memory_order_acquire);
+    for (size_t i = 0; i < (size_t) numEffectNodes; ++i)
+        for (size_t j = 0; j < (size_t) numEffectNodes; ++j)
+            effectMatrix[i][j] = (int) PluginParameters::read (effectConn[i][j]);
     for (auto& count : effectCounts)
         count = EffectCount{};
     calculaeOnlineEffect (nodeIn);
-    matrixChanged.store (false, std::memory_order_release);
 }
 
 void QuvexSynthAudioProcessor::calculaeOnlineEffect (int node)
@@ -643,18 +670,28 @@ void QuvexSynthAudioProcessor::callEfectGraph (int node, juce::AudioBuffer<float
 
 void QuvexSynthAudioProcessor::seyEffectmatrixProcessor (std::vector<std::vector<int>>& matrix)
 {
-    if (matrixChanged.load (std::memory_order_acquire))
-        return;
+    const auto hasNodeRows = [] (const std::vector<int>& row) { return row.size() >= (size_t) numEffectNodes; };
+    if (matrix.size() < (size_t) numEffectNodes ||
+        !std::all_of (matrix.begin(), matrix.begin() + numEffectNodes, hasNodeRows))
+        return; // not a 12 x 12 matrix: nothing is written
+
+    // Every switch that changes is a complete edit for the host (automation, undo, a VST3 host's own copy
+    // of the value); switches that keep their value are not written, so a push records only what changed.
+    // The switches are always written, even while an earlier request is still pending: the audio thread
+    // rebuilds from whatever the switches hold when it takes the request.
     for (int r = 0; r < numEffectNodes; ++r)
     {
         for (int c = 0; c < numEffectNodes; ++c)
         {
-            if (auto* parameter = valueTreeState.getParameter (connectionSwitchId (r, c)))
-            {
-                const float value = parameter->convertTo0to1 ((float) matrix[(size_t) r][(size_t) c]);
-                parameter->setValue (value);
-                parameter->sendValueChangedMessageToListeners (value);
-            }
+            auto* parameter = valueTreeState.getParameter (connectionSwitchId (r, c));
+            if (parameter == nullptr)
+                continue;
+            const float value = parameter->convertTo0to1 ((float) matrix[(size_t) r][(size_t) c]);
+            if (parameter->getValue() == value)
+                continue;
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost (value);
+            parameter->endChangeGesture();
         }
     }
     matrixChanged.store (true, std::memory_order_release);
@@ -705,6 +742,8 @@ void QuvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
             }
             valueTreeState.replaceState (restored);
             matrixChanged.store (true, std::memory_order_release);
+            // A parameter whose value the restore left as it was may still differ in the host's copy.
+            hostParameterSync.tellHostAfterRestore();
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "effects/EffectUnits.h"
 #include "engine/EffectGraph.h"
+#include "engine/HostParameterSync.h"
 #include "engine/PluginParameters.h"
 #include "engine/SleepState.h"
 #include "engine/WaveTables.h"
@@ -156,8 +157,9 @@ public:
     /** Writes the four colour attributes of "lastSizeEffectWindow" from the editor's colour settings. */
     void setAllEColorValue (juce::Colour mainColour, float overlayLevel);
 
-    /** Writes a complete 12x12 switch matrix into the "EFFECTCONN" parameters and requests a rebuild.
-        Ignored while a rebuild is pending. Message thread. */
+    /** Writes a complete 12x12 switch matrix into the "EFFECTCONN" parameters, each changed switch as a
+        complete host gesture, and requests a rebuild. Always applied, even while a rebuild is pending.
+        A matrix smaller than 12 x 12 writes nothing. Message thread. */
     void seyEffectmatrixProcessor (std::vector<std::vector<int>>& matrix);
 
     /** Counts the live inputs of every node reachable from node. Audio thread, during a rebuild. */
@@ -184,6 +186,13 @@ public:
     /** Reads and lowers the clip amount shown by the editor. */
     float getClipOvershoot() const noexcept { return clipOvershoot.load (std::memory_order_relaxed); }
     void setClipOvershoot (float value) noexcept { clipOvershoot.store (value, std::memory_order_relaxed); }
+    /** Replaces the clip amount by desired only if it still equals expected; otherwise loads the current
+        amount into expected and returns false. The editor lowers the amount this way, so that a raise by
+        the audio thread in the meantime is never overwritten. */
+    bool exchangeClipOvershoot (float& expected, float desired) noexcept
+    {
+        return clipOvershoot.compare_exchange_strong (expected, desired, std::memory_order_relaxed);
+    }
     /** Current meter level of channel 0 or 1 in decibels (-100 at rest). */
     float getMeterLevel (int channel) const noexcept
     {
@@ -269,6 +278,9 @@ public:
         change is handed to the message thread and applied there (-1 = none pending). */
     std::atomic<int> pendingProgram{-1};
     MessageThreadCall deferredProgramChange;
+    /** Keeps the host's copy of each parameter equal to the plug-in's value after restores and program
+        changes, telling the host only of parameters whose copy may differ. */
+    HostParameterSync hostParameterSync;
     QuvexSynthesiser synth;
     juce::UndoManager undoManager;
     /** 0 off, 1 on (latched sustain), 2 switch-off pending. */
@@ -287,7 +299,9 @@ public:
     std::array<std::array<float, numEffectNodes>, numEffectNodes> connectionGains{};
     std::vector<juce::AudioBuffer<float>> effectBuffers;
     std::vector<EffectFunction> effectFunctions;
-    /** A rebuild of effectMatrix is pending: set on the message thread (release), cleared by the audio thread. */
+    /** A rebuild of effectMatrix is requested: raised on the message thread after the switches are written
+        (release), taken by the audio thread before it reads them (acquire), so a write that overlaps a
+        rebuild leaves it raised. Switches changed without a request are caught by the per-block comparison. */
     std::atomic<bool> matrixChanged{false};
     int currentBlockSize = 0;
     int activeChannels = 2;
@@ -321,6 +335,8 @@ private:
     void createEffectNetworkParameters();
     void prepareEffects (double sampleRate, int samplesPerBlock);
     void rebuildEffectMatrix();
+    /** True when any "EFFECTCONN" switch differs from the network in use (effectMatrix). Audio thread. */
+    bool switchesDifferFromEffectMatrix() const noexcept;
     void runEffectGraph (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int startSample, int numSamples);
     void applyPedalMode (juce::MidiBuffer& midi);
     void readHostTempo();

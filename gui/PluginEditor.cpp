@@ -41,7 +41,7 @@ int groupWidth (int n, float knobWidth, int knobGap)
 
 //==============================================================================
 QuvexSynthAudioProcessorEditor::QuvexSynthAudioProcessorEditor (QuvexSynthAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p),
+    : juce::AudioProcessorEditor (p), processor (p), oscilloscope (&p), levelMeter (&p), controlPanel2 (p),
       keyboard (p.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard), lightsStrip (&p, this),
       link ("Donate", juce::URL ("https://quvexsynth.org"))
 {
@@ -52,8 +52,8 @@ QuvexSynthAudioProcessorEditor::QuvexSynthAudioProcessorEditor (QuvexSynthAudioP
     oscWaveDisplay.setName ("oscWaveDisplay");
     lfoWaveDisplay.setName ("lfoWaveDisplay");
     oscilloscope.setName ("oscilloscope");
-    for (auto* display :
-         {&ampEnvelopeDisplay, &filterEnvelopeDisplay, &filterResponseDisplay, &oscWaveDisplay, &lfoWaveDisplay})
+    for (juce::Component* display : std::initializer_list<juce::Component*>{
+             &ampEnvelopeDisplay, &filterEnvelopeDisplay, &filterResponseDisplay, &oscWaveDisplay, &lfoWaveDisplay})
         addAndMakeVisible (display);
     addAndMakeVisible (oscilloscope);
 
@@ -86,21 +86,23 @@ QuvexSynthAudioProcessorEditor::QuvexSynthAudioProcessorEditor (QuvexSynthAudioP
             std::make_unique<SliderGroup> (processor, envAmpParData[set], "ASDR Amp", &ampEnvelopeDisplay, set);
         filterEnvelopeGroups[(size_t) set] = std::make_unique<SliderGroup> (processor, envFilterParData[set],
                                                                             "ASDR Filter", &filterEnvelopeDisplay, set);
-        filterPages[(size_t) set] = std::make_unique<juce::Component> ("filterPage" + juce::String (set + 1));
+        filterPages[(size_t) set] = std::make_unique<FilterGUI> (processor, set, filterResponseDisplay);
         oscGroups[(size_t) set] =
             std::make_unique<SliderGroup> (processor, oscGenParData[set], "Osc", &oscWaveDisplay, set);
-        lfoPages[(size_t) set] = std::make_unique<juce::Component> ("lfoPages" + juce::String (set + 1));
+        lfoPages[(size_t) set] = std::make_unique<LFOTabbedComponent> (processor, set, &lfoWaveDisplay);
 
         addAndMakeVisible (*ampGroups[(size_t) set]);
         addAndMakeVisible (*filterEnvelopeGroups[(size_t) set]);
         addAndMakeVisible (*filterPages[(size_t) set]);
         addAndMakeVisible (*oscGroups[(size_t) set]);
         addAndMakeVisible (*lfoPages[(size_t) set]);
+        lfoPages[(size_t) set]->setCurrentTabIndex (0);
     }
 
     algorithmsGroup = std::make_unique<SliderGroup> (processor, AlgorithmParData, "Algorithms");
     addAndMakeVisible (*algorithmsGroup);
-    spectrumAnalyser = std::make_unique<juce::Component> ("spectrumAnalyser");
+    spectrumAnalyser = std::make_unique<SpectrumView> (&p);
+    spectrumAnalyser->setName ("spectrumAnalyser");
     addAndMakeVisible (*spectrumAnalyser);
 
     title.setText (titleText(), juce::dontSendNotification);
@@ -162,9 +164,17 @@ QuvexSynthAudioProcessorEditor::QuvexSynthAudioProcessorEditor (QuvexSynthAudioP
 
 QuvexSynthAudioProcessorEditor::~QuvexSynthAudioProcessorEditor()
 {
-    // The call-out box may outlive the window: stop its selector from calling back into a deleted editor.
+    // The call-out box is not a child of this window: stop its selector from calling back into a deleted
+    // editor, and close it with the window instead of leaving it floating over the host on its own.
     if (openColourSelector != nullptr)
+    {
         openColourSelector->removeChangeListener (this);
+        if (auto* box = openColourSelector->findParentComponentOfClass<juce::CallOutBox>())
+        {
+            box->setVisible (false);
+            box->exitModalState (0); // its owner deletes it (and the selector) on the next message loop turn
+        }
+    }
 }
 
 //==============================================================================
@@ -313,7 +323,10 @@ void QuvexSynthAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadca
         mycolour = selector->getCurrentColour();
     mycolourdark = mycolour;
     repaint();
+    controlPanel2.repaintRoutingWindow();
     storeColourSettings (processor);
+    for (auto& pages : lfoPages)
+        pages->setTabColours (mycolour);
 }
 
 //==============================================================================
@@ -332,6 +345,7 @@ void QuvexSynthAudioProcessorEditor::ColourPanel::setOverlayFrom (const juce::Mo
     const auto level = (juce::uint8) (x <= 0.0f ? 0 : x >= 1.0f ? 255 : juce::roundToInt (255.0f * x));
     myFromDrawBackgroundColour = juce::Colour (level, level, level).withAlpha (overlayAlpha);
     editor->repaint();
+    editor->controlPanel2.repaintRoutingWindow();
     storeColourSettings (*processor);
 }
 

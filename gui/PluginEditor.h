@@ -4,6 +4,15 @@
 #include "gui/EditorGlobals.h"
 #include "gui/KnobLookAndFeel.h"
 #include "gui/SlidersGroup.h"
+#include "gui/analysers/SimpleVueMeter.h"
+#include "gui/analysers/SpectrumView.h"
+#include "gui/analysers/Visualiser.h"
+#include "gui/displays/ADSRGui.h"
+#include "gui/displays/FilterFreqGui.h"
+#include "gui/displays/WaveFormGUI.h"
+#include "gui/pages/FilterGUI.h"
+#include "gui/pages/LFOTabbedComponent.h"
+#include "gui/strips/ControlPanel2.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -55,7 +64,9 @@ public:
     };
 
     // Displays of the display row (envelopes, filter response, waveforms), shared by both oscillator lines.
-    juce::Component ampEnvelopeDisplay, filterEnvelopeDisplay, filterResponseDisplay, oscWaveDisplay, lfoWaveDisplay;
+    ADSRGui ampEnvelopeDisplay, filterEnvelopeDisplay;
+    FilterFreqGui filterResponseDisplay;
+    WaveFormGUI oscWaveDisplay{display_geometry::waveTraceOscillator}, lfoWaveDisplay{display_geometry::waveTraceLfo};
 
     QuvexSynthAudioProcessor& processor;
     int knobGap = 0;         // px between knob columns
@@ -63,14 +74,15 @@ public:
 
     // Oscillator lines: index 0 = set 1, 1 = set 2.
     std::array<std::unique_ptr<SliderGroup>, 2> ampGroups, filterEnvelopeGroups, oscGroups;
-    std::array<std::unique_ptr<juce::Component>, 2> filterPages, lfoPages;
+    std::array<std::unique_ptr<FilterGUI>, 2> filterPages;
+    std::array<std::unique_ptr<LFOTabbedComponent>, 2> lfoPages;
 
     std::unique_ptr<SliderGroup> algorithmsGroup;
-    juce::Component oscilloscope;
-    juce::Component levelMeter;
-    std::unique_ptr<juce::Component> spectrumAnalyser;
+    VisualiserRect oscilloscope;
+    SimpleVueMeter levelMeter;
+    std::unique_ptr<SpectrumView> spectrumAnalyser;
     std::unique_ptr<juce::Component> controlPanel;
-    juce::Component controlPanel2;
+    ControlPanel2 controlPanel2;
     juce::MidiKeyboardComponent keyboard;
     juce::Label title;
     ColourPanel lightsStrip;

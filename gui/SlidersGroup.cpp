@@ -1,6 +1,8 @@
 #include "gui/SlidersGroup.h"
 
 #include "gui/EditorGlobals.h"
+#include "gui/displays/ADSRGui.h"
+#include "gui/displays/WaveFormGUI.h"
 
 #include <string>
 
@@ -31,6 +33,8 @@ juce::Colour shaded (juce::Colour c)
                                         c.getFloatBlue() * gradientShade, c.getFloatAlpha());
 }
 
+} // namespace
+
 void setUpValueLabel (juce::Label& label)
 {
     constexpr float valueFontHeight = 10.0f;
@@ -38,7 +42,6 @@ void setUpValueLabel (juce::Label& label)
     label.setColour (juce::Label::textColourId, juce::Colours::azure);
     label.setJustificationType (juce::Justification::centred);
 }
-} // namespace
 
 juce::String formatKnobValue (const ParametersData& row, juce::Slider& knob,
                               const juce::RangedAudioParameter* parameter)
@@ -76,6 +79,23 @@ juce::String formatKnobValue (const ParametersData& row, juce::Slider& knob,
     return juce::String (t);
 }
 
+bool isShiftDragOf (juce::Slider& knob)
+{
+    return juce::ModifierKeys::currentModifiers.isShiftDown() && knob.isMouseButtonDown();
+}
+
+void moveLinkedTwin (juce::AudioProcessorValueTreeState& state, const ParametersData& twinRow, float setOneChange,
+                     DragGesture& gesture)
+{
+    auto* parameter = state.getParameter (twinRow.parameterID);
+    if (parameter == nullptr || setOneChange == 0.0f || !(twinRow.maximum != 0.0))
+        return;
+    // The set-1 change, as a fraction of the set-2 row's maximum, is added to the set-2 normalised value.
+    const auto d = setOneChange / (float) twinRow.maximum;
+    gesture.touch (*parameter);
+    parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, parameter->getValue() + d));
+}
+
 void paintGroupBackground (juce::Graphics& g, juce::Component& panel)
 {
     const auto w = (float) panel.getWidth();
@@ -105,6 +125,16 @@ MySlider::MySlider (QuvexSynthAudioProcessor* owner) : processor (owner)
 MySlider::~MySlider()
 {
     removeComponentListener (this);
+}
+
+juce::AudioProcessorValueTreeState* MySlider::getValueTreeState() const noexcept
+{
+    return processor != nullptr ? &processor->valueTreeState : nullptr;
+}
+
+juce::RangedAudioParameter* MySlider::getParameter() const
+{
+    return processor != nullptr ? processor->valueTreeState.getParameter (getName()) : nullptr;
 }
 
 void MySlider::toggleRandomisation()
@@ -164,7 +194,7 @@ void MySlider::paint (juce::Graphics& g)
 
 //==============================================================================
 SliderGroup::SliderGroup (QuvexSynthAudioProcessor& owner, ParametersData* rowTable, int numRows, juce::String title_,
-                          void* display_, int set_)
+                          juce::Component* display_, int set_)
     : processor (&owner), rows (rowTable), count (juce::jmin (numRows, maxKnobs)), groupDisplay (display_),
       groupName (title_), oscSet (set_)
 {
@@ -179,6 +209,10 @@ SliderGroup::SliderGroup (QuvexSynthAudioProcessor& owner, ParametersData* rowTa
 SliderGroup::~SliderGroup()
 {
     title.removeMouseListener (&titleListener);
+    // A knob destroyed mid-drag reports the drag's end; the group must not hear it half torn down.
+    for (auto* knob : knobs)
+        knob->removeListener (this);
+    linkedGesture.endDrag();
     attachments.clear();
     for (auto* knob : knobs)
         knob->setLookAndFeel (nullptr);
@@ -224,12 +258,18 @@ void SliderGroup::createMainGUI (juce::String titleText)
 
     for (int i = 0; i < count; ++i)
     {
-        attachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (processor->valueTreeState,
-                                                                                   rows[i].parameterID, *knobs[i]));
+        attachments.add (attachKnob (processor->valueTreeState, rows[i].parameterID, *knobs[i]).release());
         update_slider (i);
     }
-    // The envelope groups hand their attack, decay, sustain and release knobs to the envelope display when the
-    // displays are present; until then there is nothing to register.
+    // The envelope groups hand their attack, decay, sustain and release knobs to the envelope display, which
+    // moves them when the curve is dragged.
+    if (auto* envelope = dynamic_cast<ADSRGui*> (groupDisplay);
+        envelope != nullptr && count > envRelease && (groupName == "ASDR Amp" || groupName == "ASDR Filter"))
+        envelope->setEnvelopeKnobs (oscSet, knobs[envAttack], knobs[envDecay], knobs[envSustain], knobs[envRelease]);
+    // The attachments only notified the knobs whose value differs from the knob's start value: show them all.
+    for (int i = 0; i < count; ++i)
+        lastValues[(size_t) i] = (float) knobs[i]->getValue();
+    updateDisplay();
 }
 
 void SliderGroup::update_slider (int i)
@@ -242,7 +282,7 @@ void SliderGroup::update_slider (int i)
 
 bool SliderGroup::isLinkedEditGesture (juce::Slider& changed) const
 {
-    return juce::ModifierKeys::currentModifiers.isShiftDown() && changed.isMouseButtonDown();
+    return isShiftDragOf (changed);
 }
 
 const ParametersData* SliderGroup::linkedRows() const noexcept
@@ -269,14 +309,35 @@ void SliderGroup::editLinkedSet (bool followSet2)
         const auto v = (float) knobs[a]->getValue();
         const float previous = lastValues[(size_t) a];
         lastValues[(size_t) a] = v;
-        if (!followSet2)
-            continue;
-
-        // The set-1 change, as a fraction of the set-2 row's maximum, is added to the set-2 normalised value.
-        const auto d = (v - previous) / (float) twins[a].maximum;
-        if (auto* parameter = processor->valueTreeState.getParameter (twins[a].parameterID))
-            parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, parameter->getValue() + d));
+        if (followSet2)
+            moveLinkedTwin (processor->valueTreeState, twins[a], v - previous, linkedGesture);
     }
+}
+
+void SliderGroup::sliderDragEnded (juce::Slider*)
+{
+    linkedGesture.endDrag();
+}
+
+void SliderGroup::updateDisplay()
+{
+    if (groupDisplay == nullptr)
+        return;
+    if (groupName == "ASDR Amp" || groupName == "ASDR Filter")
+    {
+        auto* envelope = dynamic_cast<ADSRGui*> (groupDisplay);
+        if (envelope == nullptr || count <= envRelease)
+            return;
+        const auto share = [this] (int i) { return knobs[i]->getValue() / knobs[i]->getMaximum(); };
+        envelope->getCurve (oscSet).setFractions (share (envAttack), share (envDecay), share (envSustain),
+                                                  share (envRelease));
+        return;
+    }
+    // The oscillator groups show their wave selector (knob 1); any other group with a display its knob 2.
+    auto* waves = dynamic_cast<WaveFormGUI*> (groupDisplay);
+    const int waveKnob = groupName == "Osc" ? oscWave : 2;
+    if (waves != nullptr && waveKnob < count)
+        waves->setWaveType ((int) knobs[waveKnob]->getValue(), oscSet, 0.0f);
 }
 
 void SliderGroup::sliderValueChanged (juce::Slider* slider)
@@ -286,6 +347,7 @@ void SliderGroup::sliderValueChanged (juce::Slider* slider)
     if (groupDisplay == nullptr)
         return;
     editLinkedSet (isLinkedEditGesture (*slider));
+    updateDisplay();
 }
 
 void SliderGroup::resetRandomize (std::vector<juce::String> names)
@@ -327,10 +389,10 @@ void SliderGroup::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-LFOSliderGroup::LFOSliderGroup (QuvexSynthAudioProcessor& owner, int set_, int lfo, void* lfoWaveformDisplay)
+LFOSliderGroup::LFOSliderGroup (QuvexSynthAudioProcessor& owner, int set_, int lfo, juce::Component* lfoWaveformDisplay)
     : processor (&owner),
       rows (LFOParData[juce::jlimit (0, numOscSets - 1, set_)][juce::jlimit (0, numLfosPerSet - 1, lfo)]),
-      lfoIndex (lfo), set (set_), waveDisplay (static_cast<WaveFormGUI*> (lfoWaveformDisplay))
+      lfoIndex (lfo), set (set_), waveDisplay (dynamic_cast<WaveFormGUI*> (lfoWaveformDisplay))
 {
     for (int i = 0; i < numKnobs; ++i)
     {
@@ -353,20 +415,43 @@ LFOSliderGroup::LFOSliderGroup (QuvexSynthAudioProcessor& owner, int set_, int l
         setUpValueLabel (*value);
         addAndMakeVisible (value);
 
-        attachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (processor->valueTreeState,
-                                                                                   rows[i].parameterID, *knob));
+        attachments.add (attachKnob (processor->valueTreeState, rows[i].parameterID, *knob).release());
     }
 
     const auto syncHandle = processor->getHandle (rows[lfoSyncSwitch].parameterID);
     setSyncShown (syncHandle != nullptr && syncHandle->load() != 0.0f);
     nameLabels[lfoRateSync]->setVisible (false); // the column keeps the free rate's caption
-    // The LFO waveform display follows the wave and offset knobs once it is present.
+    retriggerHandle = processor->getHandle (rows[lfoRetrigger].parameterID);
+    updateWaveDisplay (isRetriggerOn());
     for (int i = 0; i < numKnobs; ++i)
         update_slider (i);
 }
 
+bool LFOSliderGroup::isRetriggerOn() const noexcept
+{
+    return retriggerHandle != nullptr && retriggerHandle->load (std::memory_order_relaxed) != 0.0f;
+}
+
+bool LFOSliderGroup::drivesDisplay() const noexcept
+{
+    // An LFO page is visible exactly while it is its tab set's open page.
+    const auto* page = getParentComponent();
+    return page == nullptr || page->isVisible();
+}
+
+void LFOSliderGroup::updateWaveDisplay (bool retrigger)
+{
+    // The knobs are attached one by one while the group is built: the constructor shows the LFO once all exist.
+    if (waveDisplay == nullptr || knobs.size() < numKnobs || !drivesDisplay())
+        return;
+    waveDisplay->setWaveType ((int) knobs[lfoWave]->getValue(), set,
+                              retrigger ? (float) knobs[lfoOffset]->getValue() : 0.0f);
+}
+
 LFOSliderGroup::~LFOSliderGroup()
 {
+    for (auto* knob : knobs)
+        knob->removeListener (this);
     attachments.clear();
     for (auto* knob : knobs)
         knob->setLookAndFeel (nullptr);
@@ -391,6 +476,7 @@ void LFOSliderGroup::update_slider (int i)
 
 void LFOSliderGroup::sliderValueChanged (juce::Slider* slider)
 {
+    updateWaveDisplay (isRetriggerOn());
     update_slider (knobs.indexOf (dynamic_cast<MySlider*> (slider)));
 }
 

@@ -5,6 +5,7 @@
 #include "presets/ProgramColumns.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -184,6 +185,8 @@ juce::var programToElement (const QuvexSynthProgram& program)
     return element;
 }
 
+std::atomic<bool> bankFolderReadOnly{false};
+
 const char* rootKeyFor (const juce::String& bankBaseName)
 {
     return bankBaseName == legacyBankName ? legacyRootKey : pluginPresetFileCheckName;
@@ -214,7 +217,43 @@ NameProblem checkBankName (const juce::String& bankName)
     return NameProblem::none;
 }
 
-juce::File getBankFolder()
+void setBankFolderReadOnly (bool readOnly)
+{
+    bankFolderReadOnly.store (readOnly);
+}
+
+bool isBankFolderReadOnly()
+{
+    return bankFolderReadOnly.load();
+}
+
+juce::String describeNameProblem (NameProblem problem)
+{
+    switch (problem)
+    {
+        case NameProblem::empty:
+            return "it is empty";
+        case NameProblem::tooLong:
+            return "it is too long for a file name";
+        case NameProblem::leadingDot:
+            return "it starts with a dot";
+        case NameProblem::dotDot:
+            return "it contains \"..\"";
+        case NameProblem::pathSeparator:
+            return "it contains a path separator";
+        case NameProblem::controlCharacter:
+            return "it contains a control character";
+        case NameProblem::surroundingSpace:
+            return "it starts or ends with a space";
+        case NameProblem::invalidEncoding:
+            return "it is not valid UTF-8";
+        case NameProblem::none:
+            break;
+    }
+    return {};
+}
+
+juce::File locateBankFolder()
 {
     juce::File folder;
     const auto overridden = juce::SystemStats::getEnvironmentVariable (bankFolderVariable, {});
@@ -233,7 +272,13 @@ juce::File getBankFolder()
 #endif
         folder = base.getChildFile ("QuvexSynth").getChildFile ("Banks");
     }
-    if (!folder.isDirectory())
+    return folder;
+}
+
+juce::File getBankFolder()
+{
+    const auto folder = locateBankFolder();
+    if (!folder.isDirectory() && !isBankFolderReadOnly())
         folder.createDirectory();
     return folder;
 }
@@ -266,7 +311,7 @@ bool writeTextWithZeroByte (const juce::File& target, const juce::String& text)
 
 bool writeFileAtomically (const juce::File& target, const void* data, size_t size)
 {
-    if (target == juce::File())
+    if (target == juce::File() || isBankFolderReadOnly())
         return false;
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
     const auto folder = target.getParentDirectory();
@@ -409,7 +454,8 @@ bool isBankFile (const juce::File& file)
 juce::StringArray listBankNames()
 {
     juce::StringArray names;
-    for (const auto& file : getBankFolder().findChildFiles (juce::File::findFiles, false, "*.json"))
+    // Listing never creates the folder: a missing folder holds no banks.
+    for (const auto& file : locateBankFolder().findChildFiles (juce::File::findFiles, false, "*.json"))
     {
         const auto name = file.getFileNameWithoutExtension();
         if (isSafeBankName (name) && isBankFile (file))

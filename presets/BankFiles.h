@@ -47,8 +47,21 @@ inline bool isSafeBankName (const juce::String& bankName)
     return checkBankName (bankName) == NameProblem::none;
 }
 
-/** The bank folder: $QUVEX_BANK_DIR, else $XDG_DATA_HOME/QuvexSynth/Banks, else
-    ~/.local/share/QuvexSynth/Banks (other systems: the user application-data folder). Created when missing. */
+/** Why a name is refused, as a clause for a message ("it contains a path separator"); empty for `none`. */
+juce::String describeNameProblem (NameProblem problem);
+
+/** While set, this process only reads the bank folder: it creates no folder and no placeholder file and
+    writes or deletes no bank (for command-line tools, which must never change a user's banks). Set it
+    before the first processor is built. */
+void setBankFolderReadOnly (bool readOnly);
+bool isBankFolderReadOnly();
+
+/** Where the bank folder is: $QUVEX_BANK_DIR, else $XDG_DATA_HOME/QuvexSynth/Banks, else
+    ~/.local/share/QuvexSynth/Banks (other systems: the user application-data folder). Creates nothing. */
+juce::File locateBankFolder();
+
+/** The bank folder (locateBankFolder), created when missing (unless the folder is read-only for this
+    process). */
 juce::File getBankFolder();
 
 /** The file of a bank in the bank folder, or an empty juce::File when the name is refused. */

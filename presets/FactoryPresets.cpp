@@ -18,7 +18,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.0f, 0.0f, 0.0f, 0.5f,
         0.0f },
     // Factory 2: Ring Bass
-    { 0.01f, 0.25f, 0.2f, 0.1f, 0.8f, 0.5f, 0.01f, 0.5f, 0.8f, 0.12f, 1.0f, 2.5f,
+    { 0.01f, 0.25f, 0.2f, 0.1f, 0.8f, 0.5f, 0.01f, 0.5f, 0.8f, 0.12f, 1.0f, 5.0f,
         0.01f, 0.35f, 0.3f, 0.15f, 0.9f, 1.0f, 0.01f, 0.35f, 0.3f, 0.15f, 0.9f, 1.0f,
         0.5f, 0.35f, 0.0f, 0.5f, 0.35f, 0.0f,
         0.0f, 4.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, -2.0f, 0.0f, 0.0f, 0.0f,
@@ -39,7 +39,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.0f, 0.2f, 0.2f, 0.2f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.15f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.15f, 0.597f,
         1.0f },
     // Factory 4: Pluck Bass
     { 0.01f, 0.6f, 0.3f, 0.1f, 0.9f, 0.8f, 0.01f, 0.6f, 0.3f, 0.1f, 0.9f, 0.8f,
@@ -51,10 +51,10 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.0f, 0.2f, 0.2f, 0.2f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 1.75f,
+        0.0f, 0.0f, 0.0f, 0.0f, 1.298f,
         0.0f },
     // Factory 5: Acid Bass
-    { 0.01f, 0.4f, 0.7f, 0.08f, 0.85f, 3.27f, 0.01f, 0.4f, 0.7f, 0.08f, 0.85f, 3.27f,
+    { 0.01f, 0.4f, 0.7f, 0.08f, 1.0f, 3.27f, 0.01f, 0.4f, 0.7f, 0.08f, 1.0f, 3.27f,
         0.01f, 0.3f, 0.15f, 0.1f, 1.0f, 2.0f, 0.01f, 0.3f, 0.15f, 0.1f, 1.0f, 2.0f,
         0.5f, 0.7f, 0.0f, 0.5f, 0.7f, 0.0f,
         1.0f, 1.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.3f, 3.0f, -1.0f, 0.0f, 0.0f, 0.0f,
@@ -63,7 +63,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.0f, 0.2f, 0.2f, 0.2f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.3f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.3f, 1.954f,
         1.0f },
     // Factory 6: FM Bass
     { 0.01f, 0.3f, 0.1f, 0.1f, 0.9f, 0.8f, 0.01f, 0.9f, 0.7f, 0.12f, 0.9f, 0.95f,
@@ -75,7 +75,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.0f, 0.2f, 0.2f, 0.2f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 1.2f, 0.0f, 0.0f, 2.0f,
+        0.0f, 1.2f, 0.0f, 0.0f, 1.138f,
         0.0f },
     // Factory 7: Detuned Lead
     { 0.01f, 0.8f, 0.85f, 0.25f, 0.8f, 1.09f, 0.01f, 0.8f, 0.85f, 0.25f, 0.8f, 1.09f,
@@ -87,7 +87,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.25f, 0.5f, 4.0f, 0.35f, 1.0f,
         0.15f, 0.5f, 0.4f, 0.7f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.3f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.3f, 1.977f,
         1.0f },
     // Factory 8: Poly Strings
     { 0.6f, 1.5f, 0.9f, 1.2f, 0.8f, 1.07f, 0.6f, 1.5f, 0.9f, 1.2f, 0.8f, 1.07f,
@@ -99,7 +99,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.3f, 0.8f, 0.4f, 0.9f,
         0.4f, 0.3f, 1.2f, 0.1f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 0.805f,
         0.0f },
     // Factory 9: Brass
     { 0.08f, 0.8f, 0.8f, 0.3f, 0.85f, 0.9f, 0.08f, 0.8f, 0.8f, 0.3f, 0.85f, 0.9f,
@@ -111,7 +111,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.15f, 0.5f, 0.4f, 0.6f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 0.796f,
         0.0f },
     // Factory 10: Warm Pad
     { 1.2f, 2.0f, 0.9f, 2.0f, 0.8f, 0.89f, 1.2f, 2.0f, 0.9f, 2.0f, 0.8f, 0.89f,
@@ -123,7 +123,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.35f, 0.85f, 0.4f, 1.0f,
         0.5f, 0.3f, 0.8f, 0.1f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 0.925f,
         0.0f },
     // Factory 11: Glass Pad
     { 0.8f, 2.0f, 0.85f, 2.5f, 0.8f, 0.49f, 0.8f, 2.0f, 0.85f, 2.5f, 0.8f, 0.49f,
@@ -135,7 +135,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.4f, 0.9f, 0.2f, 1.0f,
         0.35f, 0.25f, 0.6f, 0.1f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 0.787f,
         0.0f },
     // Factory 12: Square Lead
     { 0.01f, 0.6f, 0.85f, 0.2f, 0.8f, 2.73f, 0.01f, 0.6f, 0.85f, 0.2f, 0.8f, 2.73f,
@@ -147,7 +147,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.2f, 0.35f, 0.0f, 0.3f, 0.0f,
         0.0f, 0.2f, 0.2f, 0.2f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.25f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.25f, 0.883f,
         1.0f },
     // Factory 13: Hollow Lead
     { 0.02f, 0.7f, 0.8f, 0.25f, 0.85f, 2.91f, 0.02f, 0.7f, 0.8f, 0.25f, 0.85f, 2.91f,
@@ -159,7 +159,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.12f, 0.4f, 0.5f, 0.5f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.1f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.1f, 0.968f,
         1.0f },
     // Factory 14: Electric Piano
     { 0.01f, 0.7f, 0.1f, 0.4f, 0.8f, 0.8f, 0.01f, 1.8f, 0.25f, 0.5f, 0.85f, 0.9f,
@@ -171,7 +171,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.15f, 0.5f, 0.5f, 0.7f,
         0.3f, 0.2f, 0.8f, 0.05f, 0.1f, 0.0f,
-        0.0f, 0.25f, 0.0f, 0.0f, 1.9f,
+        0.0f, 0.25f, 0.0f, 0.0f, 1.255f,
         0.0f },
     // Factory 15: Clav
     { 0.01f, 0.4f, 0.15f, 0.08f, 0.9f, 1.0f, 0.01f, 0.4f, 0.15f, 0.08f, 0.9f, 1.0f,
@@ -183,7 +183,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.0f, 0.2f, 0.2f, 0.2f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 1.25f,
+        0.0f, 0.0f, 0.0f, 0.0f, 1.236f,
         0.0f },
     // Factory 16: Organ
     { 0.01f, 0.1f, 1.0f, 0.08f, 0.8f, 0.3f, 0.01f, 0.1f, 1.0f, 0.08f, 0.8f, 0.3f,
@@ -195,7 +195,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.15f, 0.6f, 0.5f, 0.8f,
         0.4f, 0.2f, 6.0f, 0.1f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 1.95f,
+        0.0f, 0.0f, 0.0f, 0.0f, 1.429f,
         0.0f },
     // Factory 17: Bell
     { 0.01f, 1.5f, 0.1f, 1.8f, 0.8f, 0.8f, 0.01f, 2.0f, 0.1f, 2.0f, 0.8f, 0.8f,
@@ -207,7 +207,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.3f, 0.8f, 0.3f, 1.0f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 1.5f, 0.0f, 0.0f, 1.85f,
+        0.0f, 1.5f, 0.0f, 0.0f, 0.687f,
         0.0f },
     // Factory 18: Tubular Bell
     { 0.01f, 2.0f, 0.1f, 3.0f, 0.8f, 0.8f, 0.01f, 2.0f, 0.1f, 3.0f, 0.8f, 0.8f,
@@ -219,7 +219,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.3f, 0.85f, 0.3f, 1.0f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.4f, 0.0f, 0.0f, 0.0f, 1.65f,
+        0.4f, 0.0f, 0.0f, 0.0f, 0.592f,
         0.0f },
     // Factory 19: Marimba
     { 0.01f, 0.45f, 0.1f, 0.3f, 0.9f, 1.71f, 0.01f, 0.2f, 0.1f, 0.15f, 0.8f, 1.71f,
@@ -231,19 +231,19 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.15f, 0.5f, 0.5f, 0.7f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 1.57f,
         0.0f },
     // Factory 20: Kalimba
     { 0.01f, 0.15f, 0.1f, 0.1f, 0.8f, 0.8f, 0.01f, 0.8f, 0.1f, 0.6f, 0.9f, 1.75f,
         0.01f, 0.5f, 0.2f, 0.5f, 0.9f, 0.8f, 0.01f, 0.5f, 0.2f, 0.5f, 0.9f, 0.8f,
         0.6f, 0.25f, 0.0f, 0.6f, 0.25f, 0.0f,
-        0.4f, 0.0f, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+        0.4f, 0.0f, 1.4f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
         0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
         0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
         0.2f, 0.3f, 0.0f, 0.3f, 0.0f,
         0.2f, 0.6f, 0.4f, 0.8f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.6f, 0.0f, 0.0f, 2.0f,
+        0.0f, 0.6f, 0.0f, 0.0f, 1.191f,
         0.0f },
     // Factory 21: Harp
     { 0.01f, 1.2f, 0.1f, 1.0f, 0.85f, 1.0f, 0.01f, 1.2f, 0.1f, 1.0f, 0.85f, 1.0f,
@@ -255,11 +255,11 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.3f, 0.8f, 0.4f, 1.0f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 1.074f,
         0.0f },
     // Factory 22: Noise Sweep
     { 1.5f, 2.0f, 0.9f, 3.0f, 0.8f, 5.0f, 1.5f, 2.0f, 0.9f, 3.0f, 0.8f, 5.0f,
-        0.01f, 2.0f, 1.0f, 3.0f, 1.0f, 0.2f, 0.5f, 2.0f, 0.8f, 3.0f, 0.9f, 0.3f,
+        0.01f, 2.0f, 1.0f, 3.0f, 0.9f, 0.2f, 0.5f, 2.0f, 0.8f, 3.0f, 0.9f, 0.3f,
         0.5f, 0.6f, 2.0f, 0.5f, 0.2f, 0.0f,
         1.0f, 4.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.25f, 0.0f, -2.0f, 0.0f, 0.0f, 0.0f,
         0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.15f, 0.0f, 0.4f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
@@ -267,11 +267,11 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.45f, 0.9f, 0.3f, 1.0f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 0.743f,
         0.0f },
     // Factory 23: Wind
     { 1.0f, 2.0f, 0.9f, 2.5f, 0.8f, 5.0f, 1.0f, 2.0f, 0.9f, 2.5f, 0.8f, 5.0f,
-        0.5f, 2.0f, 0.9f, 2.5f, 1.0f, 0.3f, 0.5f, 2.0f, 0.8f, 2.5f, 0.9f, 0.3f,
+        0.5f, 2.0f, 0.9f, 2.5f, 0.99f, 0.3f, 0.5f, 2.0f, 0.8f, 2.5f, 0.9f, 0.3f,
         0.3f, 0.7f, 2.0f, 0.6f, 0.2f, 0.0f,
         1.0f, 4.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.1f, 2.0f, 1.0f, 0.0f, 0.0f, 0.0f,
         0.2f, 0.0f, 0.3f, 0.0f, 0.0f, 0.0f, 0.0f, 0.3f, 0.0f, 0.25f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
@@ -279,10 +279,10 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.4f, 0.9f, 0.5f, 1.0f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 1.261f,
         0.0f },
     // Factory 24: Laser Zap
-    { 0.01f, 0.3f, 0.1f, 0.2f, 0.85f, 2.13f, 0.01f, 0.3f, 0.1f, 0.2f, 0.85f, 2.13f,
+    { 0.01f, 0.3f, 0.1f, 0.2f, 0.95f, 2.13f, 0.01f, 0.3f, 0.1f, 0.2f, 0.95f, 2.13f,
         0.01f, 0.25f, 0.1f, 0.2f, 1.0f, 1.0f, 0.01f, 0.25f, 0.1f, 0.2f, 1.0f, 1.0f,
         0.7f, 0.5f, 0.0f, 0.7f, 0.5f, 0.0f,
         1.0f, 3.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
@@ -291,7 +291,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.3f, 0.25f, 0.0f, 0.4f, 0.0f,
         0.0f, 0.2f, 0.2f, 0.2f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 1.932f,
         1.0f },
     // Factory 25: Siren Wobble
     { 0.1f, 1.0f, 0.9f, 0.5f, 0.8f, 0.61f, 0.1f, 1.0f, 0.9f, 0.5f, 0.8f, 0.61f,
@@ -303,7 +303,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.25f, 0.7f, 0.4f, 0.9f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 0.787f,
         0.0f },
     // Factory 26: Wobble Bass
     { 0.01f, 0.5f, 0.9f, 0.1f, 0.85f, 1.5f, 0.01f, 0.5f, 0.9f, 0.1f, 0.85f, 1.5f,
@@ -315,7 +315,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.0f, 0.2f, 0.2f, 0.2f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.15f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.15f, 1.626f,
         1.0f },
     // Factory 27: Trance Gate
     { 0.05f, 1.0f, 0.9f, 0.5f, 0.8f, 0.5f, 0.05f, 1.0f, 0.9f, 0.5f, 0.8f, 0.5f,
@@ -327,7 +327,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.25f, 0.5f, 4.0f, 0.4f, 1.0f,
         0.2f, 0.7f, 0.4f, 1.0f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 1.05f,
+        0.0f, 0.0f, 0.0f, 0.0f, 0.743f,
         0.0f },
     // Factory 28: Tremolo Keys
     { 0.01f, 1.5f, 0.4f, 0.6f, 0.85f, 0.8f, 0.01f, 1.5f, 0.4f, 0.6f, 0.85f, 0.8f,
@@ -339,7 +339,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.15f, 0.5f, 0.5f, 0.8f,
         0.3f, 0.2f, 1.0f, 0.05f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 1.85f,
+        0.0f, 0.0f, 0.0f, 0.0f, 1.31f,
         0.0f },
     // Factory 29: Folded Lead
     { 0.01f, 0.8f, 0.85f, 0.25f, 0.9f, 5.0f, 0.01f, 0.8f, 0.85f, 0.25f, 0.9f, 5.0f,
@@ -351,7 +351,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.2f, 0.4f, 0.0f, 0.3f, 0.0f,
         0.0f, 0.2f, 0.2f, 0.2f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.88f, 0.2f, 2.0f,
+        0.0f, 0.0f, 0.88f, 0.2f, 1.742f,
         1.0f },
     // Factory 30: Fold Bass
     { 0.01f, 0.8f, 0.7f, 0.12f, 0.9f, 1.5f, 0.01f, 0.8f, 0.7f, 0.12f, 0.9f, 1.5f,
@@ -363,7 +363,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.0f, 0.2f, 0.2f, 0.2f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.9f, 0.0f, 1.7f,
+        0.0f, 0.0f, 0.9f, 0.0f, 0.814f,
         0.0f },
     // Factory 31: Ring Metal
     { 0.01f, 1.2f, 0.1f, 1.0f, 0.8f, 0.7f, 0.01f, 1.2f, 0.1f, 1.0f, 0.8f, 0.7f,
@@ -375,7 +375,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.3f, 0.8f, 0.4f, 1.0f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.8f, 0.0f, 0.0f, 0.0f, 0.95f,
+        0.8f, 0.0f, 0.0f, 0.0f, 0.401f,
         0.0f },
     // Factory 32: FM Growl
     { 0.01f, 0.8f, 0.8f, 0.15f, 0.85f, 0.6f, 0.01f, 0.8f, 0.8f, 0.15f, 0.85f, 2.36f,
@@ -387,7 +387,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.0f, 0.2f, 0.2f, 0.2f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 3.0f, 0.0f, 0.15f, 2.0f,
+        0.0f, 3.0f, 0.0f, 0.15f, 1.368f,
         1.0f },
     // Factory 33: Soft Sine Lead
     { 0.05f, 1.0f, 0.9f, 0.3f, 0.85f, 4.39f, 0.05f, 1.0f, 0.9f, 0.3f, 0.85f, 4.39f,
@@ -399,7 +399,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.25f, 0.45f, 0.0f, 0.35f, 0.0f,
         0.2f, 0.7f, 0.4f, 0.8f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.35f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.35f, 0.735f,
         1.0f },
     // Factory 34: Hoover
     { 0.02f, 1.0f, 0.85f, 0.4f, 0.8f, 2.65f, 0.02f, 1.0f, 0.85f, 0.4f, 0.8f, 2.65f,
@@ -411,7 +411,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.2f, 0.7f, 0.4f, 1.0f,
         0.6f, 0.5f, 1.5f, 0.2f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.45f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.45f, 1.191f,
         1.0f },
     // Factory 35: Vox Pad
     { 0.9f, 2.0f, 0.9f, 1.8f, 0.8f, 1.95f, 0.9f, 2.0f, 0.9f, 1.8f, 0.8f, 1.95f,
@@ -423,7 +423,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.35f, 0.85f, 0.4f, 1.0f,
         0.45f, 0.35f, 0.7f, 0.1f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 0.686f,
         0.0f },
     // Factory 36: Dark Drone
     { 2.0f, 2.0f, 0.9f, 4.0f, 0.8f, 3.58f, 2.0f, 2.0f, 0.9f, 4.0f, 0.8f, 3.58f,
@@ -435,10 +435,10 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.45f, 0.9f, 0.5f, 1.0f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 0.514f,
         0.0f },
     // Factory 37: Echo Pluck
-    { 0.01f, 0.5f, 0.1f, 0.4f, 0.9f, 0.98f, 0.01f, 0.5f, 0.1f, 0.4f, 0.9f, 0.98f,
+    { 0.01f, 0.5f, 0.1f, 0.4f, 1.0f, 0.98f, 0.01f, 0.5f, 0.1f, 0.4f, 1.0f, 0.98f,
         0.01f, 0.3f, 0.2f, 0.4f, 0.9f, 1.0f, 0.01f, 0.3f, 0.2f, 0.4f, 0.9f, 1.0f,
         0.6f, 0.3f, 0.0f, 0.6f, 0.3f, 0.0f,
         1.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.4f, 3.0f, 1.0f, 0.0f, 0.0f, 0.0f,
@@ -447,10 +447,10 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.35f, 0.5f, 5.0f, 0.55f, 1.0f,
         0.2f, 0.7f, 0.4f, 1.0f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 1.954f,
         0.0f },
     // Factory 38: Stab
-    { 0.01f, 0.35f, 0.1f, 0.2f, 0.9f, 2.26f, 0.01f, 0.35f, 0.1f, 0.2f, 0.9f, 2.26f,
+    { 0.01f, 0.35f, 0.1f, 0.2f, 1.0f, 3.6f, 0.01f, 0.35f, 0.1f, 0.2f, 1.0f, 3.6f,
         0.01f, 0.3f, 0.3f, 0.2f, 0.9f, 1.0f, 0.01f, 0.3f, 0.3f, 0.2f, 0.9f, 1.0f,
         0.65f, 0.35f, 0.0f, 0.65f, 0.35f, 0.0f,
         1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.7f, 3.0f, 0.0f, 0.0f, 0.0f, 0.0f,
@@ -471,7 +471,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.45f, 0.9f, 0.2f, 1.0f,
         0.45f, 0.35f, 0.8f, 0.1f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 1.55f,
+        0.0f, 0.0f, 0.0f, 0.0f, 0.661f,
         0.0f },
     // Factory 40: Pulse Arp
     { 0.01f, 0.25f, 0.1f, 0.15f, 0.9f, 0.8f, 0.01f, 0.25f, 0.1f, 0.15f, 0.9f, 0.8f,
@@ -483,7 +483,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.3f, 0.5f, 4.0f, 0.45f, 1.0f,
         0.15f, 0.6f, 0.4f, 0.9f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 1.55f,
+        0.0f, 0.0f, 0.0f, 0.0f, 2.0f,
         0.0f },
     // Factory 41: Finger Bass
     { 0.01f, 1.0f, 0.2f, 0.1f, 0.9f, 1.12f, 0.01f, 1.0f, 0.2f, 0.1f, 0.9f, 1.12f,
@@ -495,7 +495,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.0f, 0.2f, 0.2f, 0.2f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 1.57f,
         0.0f },
     // Factory 42: Reese Bass
     { 0.01f, 0.8f, 0.9f, 0.15f, 0.85f, 2.42f, 0.01f, 0.8f, 0.9f, 0.15f, 0.85f, 2.42f,
@@ -507,7 +507,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.0f, 0.2f, 0.2f, 0.2f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.15f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.15f, 1.191f,
         1.0f },
     // Factory 43: Toy Piano
     { 0.01f, 0.5f, 0.1f, 0.3f, 0.85f, 0.84f, 0.01f, 0.5f, 0.1f, 0.3f, 0.85f, 0.84f,
@@ -519,7 +519,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.2f, 0.4f, 0.5f, 0.7f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 1.483f,
         0.0f },
     // Factory 44: Steel Drum
     { 0.01f, 0.6f, 0.1f, 0.4f, 0.9f, 0.8f, 0.01f, 0.6f, 0.1f, 0.4f, 0.9f, 0.8f,
@@ -531,7 +531,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.2f, 0.6f, 0.4f, 0.8f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.3f, 0.0f, 0.0f, 0.0f, 1.45f,
+        0.3f, 0.0f, 0.0f, 0.0f, 1.179f,
         0.0f },
     // Factory 45: Breath Flute
     { 0.08f, 0.3f, 0.5f, 0.3f, 0.8f, 1.16f, 0.12f, 0.8f, 0.9f, 0.3f, 0.85f, 1.3f,
@@ -543,7 +543,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.25f, 0.7f, 0.4f, 0.8f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 0.655f,
         0.0f },
     // Factory 46: Sweep Pad
     { 1.0f, 2.0f, 0.9f, 2.0f, 0.8f, 0.45f, 1.0f, 2.0f, 0.9f, 2.0f, 0.8f, 0.45f,
@@ -555,7 +555,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.0f, 0.5f, 0.0f, 0.2f, 0.0f,
         0.35f, 0.85f, 0.4f, 1.0f,
         0.35f, 0.3f, 0.6f, 0.1f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 0.904f,
         0.0f },
     // Factory 47: Chip Lead
     { 0.01f, 0.5f, 0.9f, 0.1f, 0.8f, 2.6f, 0.01f, 0.5f, 0.9f, 0.1f, 0.8f, 2.6f,
@@ -567,7 +567,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.2f, 0.3f, 0.0f, 0.3f, 0.0f,
         0.0f, 0.2f, 0.2f, 0.2f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 0.0f, 0.0f, 0.0f, 2.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 0.805f,
         1.0f },
     // Factory 48: Sci-Fi Texture
     { 0.3f, 1.5f, 0.8f, 1.5f, 0.8f, 0.5f, 0.3f, 1.5f, 0.8f, 1.5f, 0.8f, 2.1f,
@@ -579,7 +579,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.25f, 0.6f, 0.0f, 0.45f, 0.0f,
         0.35f, 0.85f, 0.4f, 1.0f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.5f, 0.0f, 0.0f, 0.0f, 2.0f,
+        0.5f, 0.0f, 0.0f, 0.0f, 0.702f,
         0.0f },
     // Factory 49: FM Bandpass Texture
     { 0.05f, 1.2f, 0.8f, 1.0f, 0.8f, 0.6f, 0.05f, 1.2f, 0.8f, 1.0f, 0.8f, 0.87f,
@@ -591,7 +591,7 @@ const float param[numFactoryPresets][numProgramColumns] = {
         0.4409f, 0.5f, 3.0f, 0.4188f, 1.0f,
         0.25f, 0.8f, 0.4f, 1.0f,
         0.0f, 0.1f, 10.0f, 0.0f, 0.1f, 0.0f,
-        0.0f, 7.351f, 0.0f, 0.0f, 2.0f,
+        0.0f, 7.351f, 0.0f, 0.0f, 1.247f,
         0.0f },
 };
 // clang-format on

@@ -37,7 +37,9 @@ void QuvexSynthAudioProcessor::readPresetToFileJSON()
         return;
     if (!resourceJsonFile.exists())
     {
-        resourceJsonFile.create(); // an empty placeholder: not listed as a bank until something is written
+        // An empty placeholder: not listed as a bank until something is written.
+        if (!bank_files::isBankFolderReadOnly())
+            resourceJsonFile.create();
         return;
     }
     for (auto& program : bank_files::readBankPrograms (resourceJsonFile))
@@ -70,7 +72,7 @@ QuvexSynthAudioProcessor::BankCreation QuvexSynthAudioProcessor::createBank (con
 bool QuvexSynthAudioProcessor::deleteBank (const juce::String& bankName)
 {
     const auto file = bank_files::bankFileFor (bankName);
-    if (file == juce::File() || !file.existsAsFile())
+    if (file == juce::File() || !file.existsAsFile() || bank_files::isBankFolderReadOnly())
         return false;
     const bool deleted = file.deleteFile();
     if (file == resourceJsonFile)

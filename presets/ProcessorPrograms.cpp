@@ -143,7 +143,13 @@ void QuvexSynthAudioProcessor::setCurrentProgram (int index)
 
 void QuvexSynthAudioProcessor::applyProgram (const QuvexSynthProgram& program)
 {
-    auto write = [this] (const juce::String& id, float value) { writeParameter (valueTreeState, id, value); };
+    // Each parameter takes the program's value; the host hears of the ones whose copy may differ (a
+    // changed value, or a copy the host may hold between two steps), not of all of them every time.
+    auto write = [this] (const juce::String& id, float value)
+    {
+        if (auto* parameter = valueTreeState.getParameter (id))
+            hostParameterSync.setAndTell (*parameter, parameter->convertTo0to1 (finiteOrZero (value)));
+    };
 
     const auto columns = programToColumns (program);
     for (int c = 0; c < monoColumn; ++c)

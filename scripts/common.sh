@@ -15,8 +15,9 @@ QUVEX_PACKAGES=(
   libfreetype-dev libfontconfig1-dev libjack-jackd2-dev libpng-dev libjpeg-dev zlib1g-dev
   libflac-dev libvorbis-dev libogg-dev
   fonts-dejavu-core xvfb xauth
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libebur128-dev
   lilv-utils liblilv-dev lv2-dev clang-format clang libclang-rt-14-dev
+  openbox jackd2 jalv sordi xdotool wmctrl x11-utils imagemagick
 )
 
 install_dependencies() {

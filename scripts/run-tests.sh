@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build dependencies, builds everything (plug-ins, tools, tests) and runs the test suite,
-# then checks the LV2 bundle from outside with lilv.
+# then checks the LV2 bundle from outside with lilv and runs the end-to-end checks (scripts/e2e).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -17,6 +17,11 @@ cd "$QUVEX_BUILD_DIR"
 ctest_log="$QUVEX_BUILD_DIR/ctest-last.log"
 xvfb-run -a --server-args="-screen 0 1600x1000x24" ctest --output-on-failure -j "$QUVEX_JOBS" 2>&1 | tee "$ctest_log"
 cd "$QUVEX_ROOT"
+
+# The instrument as a user meets it: the Standalone on a desktop with JACK, the LV2 plug-in in jalv, the
+# bundle's Turtle against the LV2 schemas, and an editor scenario driven with synthetic mouse input.
+say "Running the end-to-end checks"
+bash "$QUVEX_ROOT/scripts/e2e/run-all.sh"
 
 # The suite again under AddressSanitizer + UndefinedBehaviorSanitizer, the concurrency test under
 # ThreadSanitizer and a bounded run of each fuzz target (QUVEX_SKIP_SANITIZERS=1 skips them locally).

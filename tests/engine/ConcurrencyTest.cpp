@@ -2,6 +2,9 @@
 // pause. Run under ThreadSanitizer (-DQUVEX_SANITIZE=thread) this proves the hand-overs between the
 // two threads are race-free; in a plain build it still catches crashes, hangs and non-finite output.
 
+#include "gui/analysers/SimpleVueMeter.h"
+#include "gui/analysers/SpectrumView.h"
+#include "gui/analysers/Visualiser.h"
 #include "support/RenderHarness.h"
 
 #include <gtest/gtest.h>
@@ -103,4 +106,78 @@ TEST (Concurrency, EditsOnTheMessageThreadWhileAudioRenders)
 
     EXPECT_GT (blocksRendered.load(), 20);
     EXPECT_FALSE (sawNonFinite.load());
+}
+
+TEST (Concurrency, AnalyserViewsReadWhileAudioRenders)
+{
+    // The three live views of the editor poll the processor on the message thread while the audio thread
+    // renders a clipping chord through an effect chain: every hand-over (spectrum block, scope snapshot,
+    // clip amount, meter levels) is crossed many times in both directions.
+    QuvexSynthAudioProcessor processor;
+    constexpr int blockSize = 128;
+    setParameter (processor, "volumegen", 2.0f); // the loudest master: the chord clips
+    // In -> chorus -> delay -> Out, without the direct In -> Out connection.
+    setParameter (processor, connectionSwitchId (nodeIn, nodeOut), 0.0f);
+    setParameter (processor, connectionSwitchId (nodeIn, nodeChorus), 1.0f);
+    setParameter (processor, connectionSwitchId (nodeChorus, nodeDelay), 1.0f);
+    setParameter (processor, connectionSwitchId (nodeDelay, nodeOut), 1.0f);
+    processor.prepareToPlay (48000.0, blockSize);
+
+    SpectrumView spectrumView (&processor);
+    VisualiserRect oscilloscope (&processor);
+    SimpleVueMeter levelMeter (&processor);
+    spectrumView.setSize (330, 110);
+    oscilloscope.setSize (330, 110);
+    levelMeter.setSize (30, 110);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocksRendered{0};
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            int block = 0;
+            while (!stop.load())
+            {
+                juce::MidiBuffer midi;
+                if (block % 64 == 0)
+                    for (int note : {48, 55, 60, 64, 67})
+                        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
+                if (block % 64 == 48)
+                    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+                processor.processBlock (buffer, midi);
+                ++block;
+                blocksRendered.store (block);
+            }
+        });
+
+    bool sawSpectrum = false;
+    bool sawClipLight = false;
+    bool sawLevel = false;
+    const int iterations = 400;
+    for (int i = 0; i < iterations; ++i)
+    {
+        spectrumView.timerCallback();
+        oscilloscope.visualiser.timerCallback();
+        levelMeter.timerCallback();
+        if (i % 20 == 0)
+            for (juce::Component* view :
+                 {(juce::Component*) &spectrumView, (juce::Component*) &oscilloscope, (juce::Component*) &levelMeter})
+                view->createComponentSnapshot (view->getLocalBounds());
+        for (int column = 1; column < spectrum::numColumns; ++column)
+            sawSpectrum = sawSpectrum || spectrumView.getCurveValue (column) > 0.0f;
+        sawClipLight = sawClipLight || oscilloscope.visualiser.getClipLightAlpha() > 0.0f;
+        sawLevel = sawLevel || levelMeter.getBarHeight (0) > 1;
+        // Let the audio thread run between two ticks, as the views' timers would.
+        const int target = blocksRendered.load() + 2;
+        while (blocksRendered.load() < target)
+            std::this_thread::yield();
+    }
+    stop = true;
+    audio.join();
+
+    EXPECT_TRUE (sawSpectrum);
+    EXPECT_TRUE (sawClipLight);
+    EXPECT_TRUE (sawLevel);
+    EXPECT_GE (processor.getClipOvershoot(), 0.0f);
 }

@@ -167,19 +167,20 @@ TEST_F (FrameFixture, MergingPathsSplitTheLevelBetweenInputs)
     EXPECT_FLOAT_EQ (processor.connectionGains[1][11], 0.95f / 2.0f);
 }
 
-TEST_F (FrameFixture, PushIsIgnoredWhileARebuildIsPending)
+TEST_F (FrameFixture, PushWhileARebuildIsPendingIsKeptAndRebuiltByTheNextBlock)
 {
     prepare (0.5f);
     std::vector<std::vector<int>> matrix (12, std::vector<int> (12, 0));
     matrix[0][1] = 1;
     processor.matrixChanged = true;
     processor.seyEffectmatrixProcessor (matrix);
-    EXPECT_EQ (processor.getHandle ("EFFECTCONN0-1")->load(), 0.0f);
-    block();
-    processor.seyEffectmatrixProcessor (matrix);
     EXPECT_EQ (processor.getHandle ("EFFECTCONN0-1")->load(), 1.0f);
     EXPECT_EQ (processor.getHandle ("EFFECTCONN0-11")->load(), 0.0f);
     EXPECT_TRUE (processor.matrixChanged.load());
+    block();
+    EXPECT_FALSE (processor.matrixChanged.load());
+    EXPECT_EQ (processor.effectMatrix[0][1], 1);
+    EXPECT_EQ (processor.effectMatrix[0][11], 0);
 }
 
 TEST_F (FrameFixture, PedalSwitchOffSendsNoteOffsForEveryNoteAndChannel)

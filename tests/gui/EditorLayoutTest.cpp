@@ -64,7 +64,8 @@ TEST_P (EditorSize, RestoresTheStoredSizeAndLaysOutWithoutOverlap)
     for (size_t set = 0; set < 2; ++set)
         for (auto* group :
              {(juce::Component*) e.oscGroups[set].get(), (juce::Component*) e.ampGroups[set].get(),
-              e.filterPages[set].get(), (juce::Component*) e.filterEnvelopeGroups[set].get(), e.lfoPages[set].get()})
+              (juce::Component*) e.filterPages[set].get(), (juce::Component*) e.filterEnvelopeGroups[set].get(),
+              (juce::Component*) e.lfoPages[set].get()})
             regions.push_back (group);
 
     for (size_t i = 0; i < regions.size(); ++i)

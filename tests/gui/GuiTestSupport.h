@@ -33,6 +33,13 @@ inline void setValue (QuvexSynthAudioProcessor& processor, const char* id, float
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
 }
 
+/** Lets the message loop deliver what is pending (asynchronous slider notifications, button clicks, async
+    updaters). */
+inline void pumpMessages (int milliseconds = 30)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
 /** Restores the modifier keys seen by the GUI when a test ends. */
 struct ScopedModifiers
 {

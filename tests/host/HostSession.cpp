@@ -108,6 +108,24 @@ juce::String catalogueIdOf (Format format, const juce::AudioProcessorParameter& 
     return it != byVst3Id.end() ? it->second : juce::String();
 }
 
+float randomValueFor (const ExpectedParameter& row, juce::Random& random, Format format)
+{
+    if (row.kind != ParamKind::floating)
+    {
+        const int steps = (int) std::lround (row.maximum - row.minimum);
+        return steps > 0 ? (float) random.nextInt (steps + 1) / (float) steps : 0.0f;
+    }
+    const float u = random.nextFloat();
+    if (row.interval <= 0.0f)
+        return u;
+    const bool skewed = format == Format::vst3 && row.skew != 1.0f;
+    const float span = row.maximum - row.minimum;
+    const float proportion = skewed ? std::pow (u, 1.0f / row.skew) : u;
+    const float real = row.minimum + std::round (proportion * span / row.interval) * row.interval;
+    const float onGrid = juce::jlimit (0.0f, 1.0f, (real - row.minimum) / span);
+    return skewed ? std::pow (onGrid, row.skew) : onGrid;
+}
+
 ParameterMap mapParameters (Format format, juce::AudioPluginInstance& instance)
 {
     ParameterMap map;

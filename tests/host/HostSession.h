@@ -59,6 +59,11 @@ juce::String catalogueIdOf (Format format, const juce::AudioProcessorParameter& 
 /** The VST3 parameter ID that JUCE's VST3 client derives from an identifier. */
 juce::String vst3ParameterIdFor (const juce::String& identifier);
 
+/** A random 0..1 value that the parameter holds exactly, so that the host's copy and the plug-in's value
+    agree: discrete parameters get one of their steps, stepped floats a point of their grid. VST3 hosts
+    normalise through the parameter's own (possibly skewed) range, LV2 hosts through the plain range. */
+float randomValueFor (const ExpectedParameter& row, juce::Random& random, Format format);
+
 struct ParameterMap
 {
     std::map<juce::String, juce::AudioProcessorParameter*> byId;

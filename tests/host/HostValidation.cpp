@@ -106,27 +106,6 @@ private:
     std::vector<std::pair<int, int>> heldNotes;
 };
 
-/** A random 0..1 value that the parameter holds exactly, so that the host's copy and the plug-in's value
-    agree: discrete parameters get one of their steps, stepped floats a point of their grid. VST3 hosts
-    normalise through the parameter's own (possibly skewed) range, LV2 hosts through the plain range. */
-float randomValueFor (const ExpectedParameter& row, juce::Random& random, Format format)
-{
-    if (row.kind != ParamKind::floating)
-    {
-        const int steps = (int) std::lround (row.maximum - row.minimum);
-        return steps > 0 ? (float) random.nextInt (steps + 1) / (float) steps : 0.0f;
-    }
-    const float u = random.nextFloat();
-    if (row.interval <= 0.0f)
-        return u;
-    const bool skewed = format == Format::vst3 && row.skew != 1.0f;
-    const float span = row.maximum - row.minimum;
-    const float proportion = skewed ? std::pow (u, 1.0f / row.skew) : u;
-    const float real = row.minimum + std::round (proportion * span / row.interval) * row.interval;
-    const float onGrid = juce::jlimit (0.0f, 1.0f, (real - row.minimum) / span);
-    return skewed ? std::pow (onGrid, row.skew) : onGrid;
-}
-
 /** Host automation of every catalogue parameter: each one first jumps to an extreme (0 or 1), then to a
     random value, in shuffled order, spread over the blocks of a run. */
 class Automation

@@ -1,5 +1,6 @@
 #include "PresetTestSupport.h"
 
+#include "offline-render/OfflineRender.h"
 #include "presets/FactoryPresets.h"
 #include "support/RenderHarness.h"
 
@@ -64,5 +65,48 @@ TEST_F (FactoryRenderTest, EveryFactoryProgramSoundsCleanlyOnAPhraseAndAChord)
             for (int n = 0; n < out.getNumSamples(); ++n)
                 clipped += std::abs (out.getSample (c, n)) >= 0.999f ? 1 : 0;
         EXPECT_LT (clipped, out.getNumSamples() / 1000) << "Factory " << number << " clips hard";
+    }
+}
+
+// The phrase on which the factory programs are level-matched (tools/bank-report): six-note chords at
+// velocity 127 over the whole keyboard, with the sustain pedal and the pitch wheel. A musician playing
+// it must never hear the output stage clip.
+TEST_F (FactoryRenderTest, EveryFactoryProgramStaysBelowTheClipOnTheDensePhrase)
+{
+    constexpr double phraseRate = 48000.0; // the rate at which the bank report measures
+    constexpr double tailSeconds = 0.5;    // the loudest moments lie inside the phrase
+    const auto phrase =
+        offline_render::readMidiPhrase (juce::File (QUVEX_PHRASE_DIR).getChildFile ("dense.mid"), phraseRate);
+    ASSERT_TRUE (phrase.error.isEmpty()) << phrase.error;
+    ASSERT_GT (phrase.events.size(), 100u);
+    const auto total = phrase.lastEventSample + (juce::int64) (tailSeconds * phraseRate);
+
+    auto factory = makeProcessor();
+    ASSERT_TRUE (factory->resetToFactoryPresets());
+    for (int number = 1; number <= numFactoryPresets; ++number)
+    {
+        auto processor = makeProcessor();
+        ASSERT_EQ (processor->programs.size(), (size_t) numFactoryPresets);
+        processor->setCurrentProgram (number);
+        offline_render::RenderPlayHead playHead (phrase.firstTempoBpm.value_or (120.0), phraseRate);
+        processor->setPlayHead (&playHead);
+        offline_render::prepareForOfflineRendering (*processor, phraseRate, blockSize);
+        processor->setClipOvershoot (0.0f);
+
+        bool finite = true;
+        float highest = 0.0f;
+        offline_render::renderEvents (*processor, phrase.events, total, blockSize, 2, &playHead,
+                                      [&] (const juce::AudioBuffer<float>& block, juce::int64)
+                                      {
+                                          finite = finite && test_support::allFinite (block);
+                                          highest = juce::jmax (highest, test_support::peak (block));
+                                      });
+        processor->setPlayHead (nullptr);
+
+        EXPECT_TRUE (finite) << "Factory " << number;
+        EXPECT_GT (highest, 1.0e-3f) << "Factory " << number << " is silent";
+        // The output stage clips at +-1 and reports how far a sample went beyond.
+        EXPECT_LT (highest, 1.0f) << "Factory " << number << " reaches the hard clip";
+        EXPECT_EQ (processor->getClipOvershoot(), 0.0f) << "Factory " << number << " drives the hard clip";
     }
 }

@@ -1,5 +1,7 @@
 #include "support/RenderHarness.h"
 
+#include "offline-render/OfflineRender.h"
+
 #include <cmath>
 
 namespace test_support
@@ -14,21 +16,21 @@ void setParameter (QuvexSynthAudioProcessor& processor, const juce::String& id, 
 juce::AudioBuffer<float> render (QuvexSynthAudioProcessor& processor, const std::vector<TimedMidi>& events,
                                  int numSamples, int blockSize, int numChannels)
 {
+    std::vector<offline_render::TimedEvent> timed;
+    timed.reserve (events.size());
+    for (const auto& event : events)
+        if (event.samplePosition >= 0)
+            timed.push_back ({event.samplePosition, event.message});
+    offline_render::sortEvents (timed);
+
     juce::AudioBuffer<float> output (numChannels, numSamples);
     output.clear();
-    juce::AudioBuffer<float> block (numChannels, blockSize);
-    for (int start = 0; start < numSamples; start += blockSize)
-    {
-        const int length = juce::jmin (blockSize, numSamples - start);
-        block.setSize (numChannels, length, false, false, true);
-        juce::MidiBuffer midi;
-        for (const auto& event : events)
-            if (event.samplePosition >= start && event.samplePosition < start + length)
-                midi.addEvent (event.message, event.samplePosition - start);
-        processor.processBlock (block, midi);
-        for (int c = 0; c < numChannels; ++c)
-            output.copyFrom (c, start, block, c, 0, length);
-    }
+    offline_render::renderEvents (processor, timed, numSamples, blockSize, numChannels, nullptr,
+                                  [&] (const juce::AudioBuffer<float>& block, juce::int64 start)
+                                  {
+                                      for (int c = 0; c < numChannels; ++c)
+                                          output.copyFrom (c, (int) start, block, c, 0, block.getNumSamples());
+                                  });
     return output;
 }
 

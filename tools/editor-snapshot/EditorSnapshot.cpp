@@ -11,6 +11,7 @@
 #include "gui/PluginEditor.h"
 #include "tools/editor-snapshot/SnapshotScenes.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace
@@ -164,40 +165,107 @@ juce::Image SceneContext::paintEditor (QuvexSynthAudioProcessor& processor, int 
 }
 } // namespace snapshot
 
+namespace
+{
+void printUsage (std::ostream& stream)
+{
+    stream << "usage: editor-snapshot OUTPUT-FOLDER [--outline] [--mark=ids] [--scenes=names] [WIDTHxHEIGHT ...]\n"
+              "Paints the editor offscreen into PNG files in OUTPUT-FOLDER (created when missing): the main\n"
+              "window at each size (default 1150x600 920x480 1437x750), the look-and-feel gallery and the\n"
+              "registered scenes.\n"
+              "options:\n"
+              "  --outline          frame every named panel that is still a placeholder, with its name\n"
+              "  --mark=ID,ID       mark those knobs for the randomiser before the window opens\n"
+              "  --scenes=NAME,...  paint only those scenes (--scenes= paints none)\n"
+              "  --help             print this and exit\n"
+              "scenes:";
+    for (const auto& scene : snapshot::scenes())
+        stream << " " << scene.name;
+    stream << (snapshot::scenes().empty() ? " (none registered)\n" : "\n");
+}
+
+/** Editor sizes are WIDTHxHEIGHT in pixels, each from 1 to this. */
+constexpr int largestSnapshotSide = 8192;
+
+bool isSize (const juce::String& text)
+{
+    const auto width = text.upToFirstOccurrenceOf ("x", false, false);
+    const auto height = text.fromFirstOccurrenceOf ("x", false, false);
+    const auto isSide = [] (const juce::String& side)
+    {
+        return side.isNotEmpty() && side.length() <= 5 && side.containsOnly ("0123456789") && side.getIntValue() >= 1 &&
+               side.getIntValue() <= largestSnapshotSide;
+    };
+    return text.containsChar ('x') && isSide (width) && isSide (height);
+}
+} // namespace
+
 int main (int argc, char** argv)
 {
-    if (argc < 2 || juce::String (argv[1]).startsWith ("-"))
+    // Exit status: 0 all pictures written (or --help), 1 a picture could not be written, 2 a bad command line.
+    constexpr int exitUsage = 2;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+    if (args.contains ("--help") || args.contains ("-h"))
     {
-        std::cerr << "usage: editor-snapshot <output folder> [--outline] [--mark=ids] [--scenes=names] "
-                     "[WIDTHxHEIGHT ...]\n";
-        return 2;
+        printUsage (std::cout);
+        return 0;
     }
-    const juce::ScopedJuceInitialiser_GUI juce;
-    const snapshot::SceneContext context{juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])};
-    context.folder.createDirectory();
+    if (args.isEmpty() || args[0].startsWith ("-"))
+    {
+        printUsage (std::cerr);
+        return exitUsage;
+    }
 
     bool outline = false;
     juce::StringArray marks;
     juce::StringArray sizes;
     juce::StringArray sceneNames;
     bool allScenes = true;
-    for (int i = 2; i < argc; ++i)
+    for (int i = 1; i < args.size(); ++i)
     {
-        const juce::String arg (argv[i]);
+        const auto& arg = args[i];
         if (arg == "--outline")
             outline = true;
         else if (arg.startsWith ("--scenes="))
         {
             allScenes = false;
             sceneNames.addTokens (arg.fromFirstOccurrenceOf ("=", false, false), ",", "");
+            sceneNames.removeEmptyStrings();
         }
         else if (arg.startsWith ("--mark="))
             marks.addTokens (arg.fromFirstOccurrenceOf ("=", false, false), ",", "");
-        else
+        else if (arg.startsWith ("-"))
+        {
+            std::cerr << "editor-snapshot: unknown option " << arg << " (try --help)\n";
+            return exitUsage;
+        }
+        else if (isSize (arg))
             sizes.add (arg);
+        else
+        {
+            std::cerr << "editor-snapshot: \"" << arg << "\" is not a size WIDTHxHEIGHT (1 to " << largestSnapshotSide
+                      << " pixels each)\n";
+            return exitUsage;
+        }
+    }
+    for (const auto& name : sceneNames)
+    {
+        const auto& registered = snapshot::scenes();
+        if (std::none_of (registered.begin(), registered.end(),
+                          [&name] (const auto& scene) { return scene.name == name; }))
+        {
+            std::cerr << "editor-snapshot: no scene \"" << name << "\" (try --help for the list)\n";
+            return exitUsage;
+        }
     }
     if (sizes.isEmpty())
         sizes.addArray ({"1150x600", "920x480", "1437x750"});
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const snapshot::SceneContext context{juce::File::getCurrentWorkingDirectory().getChildFile (args[0])};
+    context.folder.createDirectory();
 
     QuvexSynthAudioProcessor processor;
     processor.randomizeFilter = marks;

@@ -174,17 +174,45 @@ juce::Image drawPreview (const std::vector<std::pair<juce::Image, int>>& strips)
     }
     return sheet;
 }
+
+void printUsage (std::ostream& stream)
+{
+    stream << "usage: filmstrip-gen OUTPUT-FOLDER [PREVIEW.png]\n"
+              "Draws the knob film strips knobstripA.png, knobstripB.png and knobstripC.png into OUTPUT-FOLDER\n"
+              "(created when missing), and with PREVIEW.png also a magnified contact sheet of their frames.\n"
+              "options:\n"
+              "  --help   print this and exit\n";
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
+    // Exit status: 0 written (or --help), 1 a file could not be written, 2 a bad command line.
+    constexpr int exitUsage = 2;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+    if (args.contains ("--help") || args.contains ("-h"))
     {
-        std::cerr << "usage: filmstrip-gen <output folder> [preview.png]\n";
-        return 2;
+        printUsage (std::cout);
+        return 0;
     }
+    for (const auto& arg : args)
+    {
+        if (arg.startsWith ("-"))
+        {
+            std::cerr << "filmstrip-gen: unknown option " << arg << " (try --help)\n";
+            return exitUsage;
+        }
+    }
+    if (args.isEmpty() || args.size() > 2)
+    {
+        printUsage (std::cerr);
+        return exitUsage;
+    }
+
     const juce::ScopedJuceInitialiser_GUI juce;
-    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (args[0]));
     folder.createDirectory();
 
     // Frame sides: 38 px for the knob groups, 32 px for the LFO and filter knobs.
@@ -194,9 +222,12 @@ int main (int argc, char** argv)
     bool ok = writePng (folder.getChildFile ("knobstripA.png"), stripA) &&
               writePng (folder.getChildFile ("knobstripB.png"), stripB) &&
               writePng (folder.getChildFile ("knobstripC.png"), stripC);
-    if (argc > 2) // optional contact sheet, for looking at the artwork
-        ok = ok && writePng (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
+    if (args.size() > 1) // optional contact sheet, for looking at the artwork
+        ok = ok && writePng (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]),
                              drawPreview ({{stripA, 38}, {stripB, 32}, {stripC, 32}}));
-    std::cout << (ok ? "wrote film strips to " : "failed to write to ") << folder.getFullPathName() << "\n";
+    if (ok)
+        std::cout << "wrote film strips to " << folder.getFullPathName() << "\n";
+    else
+        std::cerr << "filmstrip-gen: failed to write to " << folder.getFullPathName() << "\n";
     return ok ? 0 : 1;
 }

@@ -5,8 +5,14 @@
 //                [--state host.state] [--bank Factory] [--program 3] [--set cutoff=0.5 ...]
 //                [--bits 32|24] song.mid
 //   synth-render --write-demo-midi demo.mid
+//
+// Exit status: 0 rendered (or --help), 1 a file could not be read or written, 2 a bad command line (an
+// unknown option, a bad value, a bank that does not exist, a program the bank does not hold). The
+// renderer only reads the bank folder: it never creates, changes or deletes a bank.
 
 #include "engine/PluginProcessor.h"
+#include "offline-render/OfflineRender.h"
+#include "presets/BankFiles.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -34,7 +40,7 @@ struct Options
     std::optional<double> tempo;
     double tailSeconds = 2.0;
     juce::String statePath;
-    juce::String bank;
+    std::optional<juce::String> bank;
     std::optional<int> program;
     std::vector<std::pair<juce::String, juce::String>> settings; // identifier, value text
     int bitsPerSample = 32;
@@ -42,21 +48,30 @@ struct Options
     juce::String saveStatePath;
 };
 
-void printUsage()
+void printUsage (std::ostream& stream)
 {
-    std::cerr << "usage: synth-render --out FILE.wav [options] SONG.mid\n"
-                 "       synth-render --write-demo-midi FILE.mid\n"
-                 "options:\n"
-                 "  --sr HZ             sample rate (default 48000)\n"
-                 "  --block N           block size in samples (default 256)\n"
-                 "  --tempo BPM         tempo reported to the instrument (default: the file's first tempo, else 120)\n"
-                 "  --tail SECONDS      time rendered after the last MIDI event (default 2)\n"
-                 "  --state FILE        host state blob to start from\n"
-                 "  --bank NAME         bank to load before choosing a program\n"
-                 "  --program N         program to choose (1-based; 0 is Init)\n"
-                 "  --set ID=VALUE      parameter value in real units (repeatable; applied last)\n"
-                 "  --bits 32|24        WAV sample format: 32-bit float (default) or 24-bit integer\n"
-                 "  --save-state FILE   also write the host state blob the render started from\n";
+    stream << "usage: synth-render --out FILE.wav [options] SONG.mid\n"
+              "       synth-render --write-demo-midi FILE.mid\n"
+              "options:\n"
+              "  --sr HZ             sample rate (default 48000)\n"
+              "  --block N           block size in samples (default 256)\n"
+              "  --tempo BPM         tempo reported to the instrument (default: the file's first tempo, else 120)\n"
+              "  --tail SECONDS      time rendered after the last MIDI event (default 2)\n"
+              "  --state FILE        host state blob to start from\n"
+              "  --bank NAME         bank to load before choosing a program (one of the bank folder's)\n"
+              "  --program N         program of the bank to choose (1-based; 0 is Init)\n"
+              "  --set ID=VALUE      parameter value in real units (repeatable; applied last)\n"
+              "  --bits 32|24        WAV sample format: 32-bit float (default) or 24-bit integer\n"
+              "  --save-state FILE   also write the host state blob the render started from\n"
+              "  --help              print this and exit\n"
+              "The bank folder is $"
+           << bank_files::bankFolderVariable
+           << " if set, else the user's data folder; the renderer never changes it.\n";
+}
+
+bool asksForHelp (const juce::StringArray& args)
+{
+    return args.contains ("--help") || args.contains ("-h");
 }
 
 /** A failure reported to the user: message and exit code. */
@@ -94,6 +109,16 @@ double requireNumber (const juce::String& option, const juce::String& text, doub
     return *value;
 }
 
+int requireWholeNumber (const juce::String& option, const juce::String& text, int minimum, int maximum)
+{
+    const auto value = parseNumber (text);
+    if (!value || *value != std::floor (*value) || *value < minimum || *value > maximum)
+        fail (option + " needs a whole number from " + juce::String (minimum) + " to " + juce::String (maximum) +
+                  ", not \"" + text + "\"",
+              exitUsage);
+    return (int) *value;
+}
+
 Options parseArguments (const juce::StringArray& args)
 {
     Options options;
@@ -107,17 +132,12 @@ Options parseArguments (const juce::StringArray& args)
             return args[++i];
         };
 
-        if (arg == "--help" || arg == "-h")
-        {
-            printUsage();
-            throw RenderError{{}, 0};
-        }
-        else if (arg == "--out")
+        if (arg == "--out")
             options.outPath = next();
         else if (arg == "--sr")
             options.sampleRate = requireNumber (arg, next(), 8000.0, 768000.0);
         else if (arg == "--block")
-            options.blockSize = (int) requireNumber (arg, next(), 1.0, 65536.0);
+            options.blockSize = requireWholeNumber (arg, next(), 1, 65536);
         else if (arg == "--tempo")
             options.tempo = requireNumber (arg, next(), 1.0, 999.0);
         else if (arg == "--tail")
@@ -127,10 +147,10 @@ Options parseArguments (const juce::StringArray& args)
         else if (arg == "--bank")
             options.bank = next();
         else if (arg == "--program")
-            options.program = (int) requireNumber (arg, next(), 0.0, 100000.0);
+            options.program = requireWholeNumber (arg, next(), 0, 100000);
         else if (arg == "--bits")
         {
-            options.bitsPerSample = (int) requireNumber (arg, next(), 24.0, 32.0);
+            options.bitsPerSample = requireWholeNumber (arg, next(), 24, 32);
             if (options.bitsPerSample != 24 && options.bitsPerSample != 32)
                 fail ("--bits must be 24 or 32", exitUsage);
         }
@@ -213,73 +233,53 @@ int writeDemoMidi (const juce::String& path)
 }
 
 //==============================================================================
-/** The host's transport as the instrument sees it: a fixed tempo, playing from the start. */
-class RenderPlayHead : public juce::AudioPlayHead
+/** "banks in FOLDER: A, B" (or that there are none), for messages about a bank that cannot be used. */
+juce::String existingBanksText()
 {
-public:
-    RenderPlayHead (double bpmToReport, double rate) : bpm (bpmToReport), sampleRate (rate) {}
+    auto names = bank_files::listBankNames();
+    names.sort (true);
+    const auto folder = bank_files::getBankFolder().getFullPathName();
+    if (names.isEmpty())
+        return "there are no banks in " + folder;
+    return "banks in " + folder + ": " + names.joinIntoString (", ");
+}
 
-    juce::Optional<PositionInfo> getPosition() const override
+/** Loads the bank given with --bank. Only a bank that exists is loaded: a refused name or a missing bank
+    is an error, and nothing is created in the bank folder. */
+void loadBank (QuvexSynthAudioProcessor& processor, const juce::String& bankName)
+{
+    const auto problem = bank_files::checkBankName (bankName);
+    if (problem != bank_files::NameProblem::none)
+        fail ("--bank \"" + bankName + "\": refused, " + bank_files::describeNameProblem (problem) + "; " +
+                  existingBanksText(),
+              exitUsage);
+    if (!bank_files::listBankNames().contains (bankName))
+        fail ("--bank \"" + bankName + "\": no such bank; " + existingBanksText(), exitUsage);
+    processor.setAndGetPresetJson (bankName);
+}
+
+/** Applies --program: 0 is Init, 1 ... N the programs of the current bank; any other number is an error. */
+void chooseProgram (QuvexSynthAudioProcessor& processor, int program)
+{
+    const int numRecords = processor.getNumPrograms() - 1; // the host's list adds "Init" as number 0
+    if (program > numRecords)
     {
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setTimeSignature (TimeSignature{4, 4});
-        info.setTimeInSamples (samplePosition);
-        info.setTimeInSeconds ((double) samplePosition / sampleRate);
-        info.setPpqPosition ((double) samplePosition / sampleRate * bpm / 60.0);
-        info.setIsPlaying (true);
-        return info;
+        // A state may name a bank whose name is refused: then no bank is current.
+        const auto bank = processor.currentBank.isEmpty() ? juce::String ("the bank the state names")
+                                                          : "the bank \"" + processor.currentBank + "\"";
+        if (!bank_files::listBankNames().contains (processor.currentBank))
+            fail ("--program " + juce::String (program) + ": " + bank +
+                      " does not exist, so only 0 (Init) can be chosen; " + existingBanksText(),
+                  exitUsage);
+        if (numRecords == 0)
+            fail ("--program " + juce::String (program) + ": " + bank +
+                      " holds no programs, so only 0 (Init) can be chosen; " + existingBanksText(),
+                  exitUsage);
+        fail ("--program " + juce::String (program) + ": " + bank + " holds programs 1 to " +
+                  juce::String (numRecords) + " (0 is Init)",
+              exitUsage);
     }
-
-    juce::int64 samplePosition = 0;
-
-private:
-    double bpm, sampleRate;
-};
-
-struct TimedEvent
-{
-    juce::int64 samplePosition;
-    juce::MidiMessage message;
-};
-
-/** Every channel event of every track, in time order, with the file's tempo map applied. */
-std::vector<TimedEvent> readMidiFile (const juce::File& file, double sampleRate, std::optional<double>& firstTempo)
-{
-    if (!file.existsAsFile())
-        fail ("MIDI file not found: " + file.getFullPathName());
-    juce::FileInputStream stream (file);
-    if (stream.failedToOpen())
-        fail ("cannot read " + file.getFullPathName());
-    juce::MidiFile midiFile;
-    int format = 0;
-    if (!midiFile.readFrom (stream, true, &format) || midiFile.getNumTracks() == 0)
-        fail ("not a readable standard MIDI file: " + file.getFullPathName());
-    if (midiFile.getTimeFormat() <= 0)
-        std::cerr << "synth-render: note: the file counts SMPTE frames, not beats\n";
-
-    juce::MidiMessageSequence tempos;
-    midiFile.findAllTempoEvents (tempos);
-    if (tempos.getNumEvents() > 0)
-        firstTempo = 60.0 / tempos.getEventPointer (0)->message.getTempoSecondsPerQuarterNote();
-
-    midiFile.convertTimestampTicksToSeconds();
-    std::vector<TimedEvent> events;
-    for (int t = 0; t < midiFile.getNumTracks(); ++t)
-    {
-        const auto* track = midiFile.getTrack (t);
-        for (int e = 0; e < track->getNumEvents(); ++e)
-        {
-            const auto& message = track->getEventPointer (e)->message;
-            if (message.isMetaEvent() || message.isSysEx())
-                continue;
-            const double seconds = juce::jmax (0.0, message.getTimeStamp());
-            events.push_back ({(juce::int64) std::llround (seconds * sampleRate), message});
-        }
-    }
-    std::stable_sort (events.begin(), events.end(),
-                      [] (const TimedEvent& a, const TimedEvent& b) { return a.samplePosition < b.samplePosition; });
-    return events;
+    processor.setCurrentProgram (program);
 }
 
 void applySettings (QuvexSynthAudioProcessor& processor, const Options& options)
@@ -307,16 +307,14 @@ int render (const Options& options)
     if (options.outPath.isEmpty())
         fail ("no output file given: use --out FILE.wav", exitUsage);
 
-    std::optional<double> fileTempo;
-    const auto events = readMidiFile (fileFromArgument (options.midiPath), options.sampleRate, fileTempo);
+    const auto phrase = offline_render::readMidiPhrase (fileFromArgument (options.midiPath), options.sampleRate);
+    if (phrase.error.isNotEmpty())
+        fail (phrase.error);
+    for (const auto& note : phrase.notes)
+        std::cerr << "synth-render: note: " << note << "\n";
+    const auto& events = phrase.events;
     if (events.empty())
         std::cerr << "synth-render: note: the MIDI file holds no channel events; rendering the tail only\n";
-
-    // Open the output first: a bad path fails before any rendering.
-    const auto outFile = fileFromArgument (options.outPath);
-    auto outStream = std::make_unique<juce::FileOutputStream> (outFile);
-    if (outStream->failedToOpen() || !outStream->setPosition (0) || outStream->truncate().failed())
-        fail ("cannot write " + outFile.getFullPathName());
 
     QuvexSynthAudioProcessor processor;
     if (options.statePath.isNotEmpty())
@@ -326,16 +324,21 @@ int render (const Options& options)
             fail ("cannot read state file " + options.statePath);
         processor.setStateInformation (state.getData(), (int) state.getSize());
     }
-    if (options.bank.isNotEmpty())
-        processor.setAndGetPresetJson (options.bank);
+    if (options.bank)
+        loadBank (processor, *options.bank);
     if (options.program)
-    {
-        if (*options.program >= processor.getNumPrograms())
-            std::cerr << "synth-render: note: program " << *options.program << " asked for, the bank has "
-                      << processor.getNumPrograms() - 1 << "\n";
-        processor.setCurrentProgram (*options.program);
-    }
+        chooseProgram (processor, *options.program);
     applySettings (processor, options);
+
+    // The render goes to a temporary file beside the output, which replaces the output only once it is
+    // complete: a bad path fails before any rendering, and a failure never leaves a broken or emptied file.
+    const auto outFile = fileFromArgument (options.outPath);
+    if (outFile.isDirectory())
+        fail ("cannot write " + outFile.getFullPathName() + ": it is a folder");
+    juce::TemporaryFile partialOutput (outFile, juce::TemporaryFile::useHiddenFile);
+    auto outStream = std::make_unique<juce::FileOutputStream> (partialOutput.getFile());
+    if (outStream->failedToOpen())
+        fail ("cannot write " + outFile.getFullPathName());
     if (options.saveStatePath.isNotEmpty())
     {
         juce::MemoryBlock state;
@@ -345,12 +348,10 @@ int render (const Options& options)
     }
 
     const int numChannels = processor.getTotalNumOutputChannels();
-    const double bpm = options.tempo ? *options.tempo : (fileTempo ? *fileTempo : 120.0);
-    RenderPlayHead playHead (bpm, options.sampleRate);
+    const double bpm = options.tempo ? *options.tempo : (phrase.firstTempoBpm ? *phrase.firstTempoBpm : 120.0);
+    offline_render::RenderPlayHead playHead (bpm, options.sampleRate);
     processor.setPlayHead (&playHead);
-    processor.setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
-    processor.setNonRealtime (true);
-    processor.prepareToPlay (options.sampleRate, options.blockSize);
+    offline_render::prepareForOfflineRendering (processor, options.sampleRate, options.blockSize);
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
@@ -359,41 +360,35 @@ int render (const Options& options)
         fail ("cannot create a WAV writer for " + outFile.getFullPathName());
     outStream.release(); // the writer owns the stream now
 
-    const juce::int64 lastEvent = events.empty() ? 0 : events.back().samplePosition;
-    const auto totalSamples = lastEvent + (juce::int64) std::ceil (options.tailSeconds * options.sampleRate);
+    const auto totalSamples =
+        phrase.lastEventSample + (juce::int64) std::ceil (options.tailSeconds * options.sampleRate);
     const double totalSeconds = (double) totalSamples / options.sampleRate;
 
-    juce::AudioBuffer<float> block (numChannels, options.blockSize);
-    juce::MidiBuffer midi;
-    size_t nextEvent = 0;
     int lastPercent = -1;
-    for (juce::int64 start = 0; start < totalSamples; start += options.blockSize)
-    {
-        const int length = (int) juce::jmin ((juce::int64) options.blockSize, totalSamples - start);
-        block.setSize (numChannels, length, false, false, true);
-        midi.clear();
-        while (nextEvent < events.size() && events[nextEvent].samplePosition < start + length)
-        {
-            midi.addEvent (events[nextEvent].message, (int) (events[nextEvent].samplePosition - start));
-            ++nextEvent;
-        }
-        playHead.samplePosition = start;
-        processor.processBlock (block, midi);
-        if (!writer->writeFromAudioSampleBuffer (block, 0, length))
-            fail ("writing " + outFile.getFullPathName() + " failed");
+    offline_render::renderEvents (processor, events, totalSamples, options.blockSize, numChannels, &playHead,
+                                  [&] (const juce::AudioBuffer<float>& block, juce::int64 start)
+                                  {
+                                      const int length = block.getNumSamples();
+                                      if (!writer->writeFromAudioSampleBuffer (block, 0, length))
+                                          fail ("writing " + outFile.getFullPathName() + " failed");
 
-        const int percent = (int) (100 * (start + length) / juce::jmax ((juce::int64) 1, totalSamples));
-        if (percent / 5 != lastPercent / 5 || percent == 100)
-        {
-            lastPercent = percent;
-            std::cerr << "\rrendering " << percent << "% ("
-                      << juce::String ((double) (start + length) / options.sampleRate, 1) << " of "
-                      << juce::String (totalSeconds, 1) << " s)" << std::flush;
-        }
-    }
+                                      const int percent =
+                                          (int) (100 * (start + length) / juce::jmax ((juce::int64) 1, totalSamples));
+                                      if (percent / 5 != lastPercent / 5 || percent == 100)
+                                      {
+                                          lastPercent = percent;
+                                          std::cerr << "\rrendering " << percent << "% ("
+                                                    << juce::String ((double) (start + length) / options.sampleRate, 1)
+                                                    << " of " << juce::String (totalSeconds, 1) << " s)" << std::flush;
+                                      }
+                                  });
     std::cerr << "\n";
     processor.releaseResources();
+    if (!writer->flush())
+        fail ("writing " + outFile.getFullPathName() + " failed");
     writer.reset();
+    if (!partialOutput.overwriteTargetFileWithTemporary())
+        fail ("cannot write " + outFile.getFullPathName());
     std::cerr << "wrote " << outFile.getFullPathName() << " (" << numChannels << " channels, " << options.bitsPerSample
               << "-bit, " << options.sampleRate << " Hz, " << juce::String (totalSeconds, 2) << " s)\n";
     return 0;
@@ -402,15 +397,23 @@ int render (const Options& options)
 
 int main (int argc, char* argv[])
 {
-    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
+    if (asksForHelp (args))
+    {
+        printUsage (std::cout);
+        return 0;
+    }
     if (args.isEmpty())
     {
-        printUsage();
+        printUsage (std::cerr);
         return exitUsage;
     }
+
+    // Before any processor exists: its start-up bank must not be created as a placeholder either.
+    bank_files::setBankFolderReadOnly (true);
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     try
     {

@@ -1,0 +1,56 @@
+#pragma once
+
+// The host keeps its own copy of every parameter's 0..1 value: what it shows, records and sends back.
+// After a state restore or a program change that copy must be the plug-in's value again, and the host
+// must hear of exactly the parameters whose copy may be stale, not of all 510 each time.
+//
+// A copy can be stale without the plug-in's value changing. A switch that a host set to 0.3 plays "off"
+// and a restore to "off" changes nothing in the plug-in, yet the host still holds 0.3. Three cases:
+// - the parameter holds the host's raw value (JUCE's switches keep what was written);
+// - the host wrote the parameter since it was last told its value (seen through the processor's change
+//   notifications: a VST3 host's writes arrive unrounded, so a write between two steps is seen);
+// - the plug-in format rounds a host's write before the parameter sees it and drops a write that rounds
+//   to the value already held (JUCE's LV2 client): for stepped parameters the plug-in cannot know what
+//   the host holds, so after a restore or program change their value is always sent.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class HostParameterSync : private juce::AudioProcessorListener, private juce::AsyncUpdater
+{
+public:
+    HostParameterSync() = default;
+    ~HostParameterSync() override;
+
+    /** Starts following the processor's parameters. Call once, after every parameter has been created. */
+    void attach (juce::AudioProcessor& processor);
+
+    /** Gives the parameter the 0..1 value `normalisedValue` and tells the host when its copy may differ
+        from it. A parameter already at that value (to within float rounding) whose host copy is known to
+        be current is left alone. Message thread. */
+    void setAndTell (juce::AudioProcessorParameter& parameter, float normalisedValue);
+
+    /** After a state restore: tells the host of every parameter whose copy may differ from the value the
+        plug-in holds, and puts a switch that holds a raw in-between value onto its step. Runs at once on
+        the message thread; called on any other thread it is handed to the message thread. */
+    void tellHostAfterRestore();
+
+private:
+    void tellHostNow();
+    void tellHost (int index, juce::AudioProcessorParameter& parameter, float normalisedValue, bool valueDiffers);
+    void handleAsyncUpdate() override { tellHostNow(); }
+
+    // Any thread, the audio thread included: one relaxed store, nothing else.
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    juce::AudioProcessor* owner = nullptr;
+    /** The host wrote the parameter (or was told of it) since the last time it was told its value. */
+    std::unique_ptr<std::atomic<bool>[]> writtenSinceTold;
+    /** Per parameter: true when the format rounds the host's writes of it before the plug-in sees them. */
+    std::vector<bool> hostCopyUnseen;
+    int numParameters = 0;
+};

@@ -1,0 +1,128 @@
+#pragma once
+
+// Parameter attachments for the editor's controls that keep the audio callback free of the editor.
+//
+// JUCE's attachments answer a parameter change made on the audio thread (host automation arrives inside
+// the audio callback in VST3 and LV2) by posting to the message queue, and posting can grow the queue:
+// an allocation and a lock inside the audio callback for every automated knob while the editor is open.
+// These attachments store such a change in an atomic instead and a message-thread timer hands it to the
+// control; changes made on the message thread (the user's own edits, program changes, state restores)
+// reach the control at once. Towards the host they behave as JUCE's do: every edit is a gesture with
+// setValueNotifyingHost, so hosts record automation and undo.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+/** Binds one parameter to a control through a callback that receives real-unit values (message thread). */
+class PolledParameterAttachment : private juce::AudioProcessorParameter::Listener, private juce::Timer
+{
+public:
+    /** How often a change made off the message thread reaches the control. */
+    static constexpr int pollIntervalMs = 25;
+
+    PolledParameterAttachment (juce::RangedAudioParameter& parameter, std::function<void (float)> onParameterChanged,
+                               juce::UndoManager* undoManager = nullptr);
+    ~PolledParameterAttachment() override;
+
+    /** Calls the callback with the parameter's present value. */
+    void sendInitialUpdate();
+
+    /** A whole gesture (begin, set, end) to a real-unit value; nothing happens when the value is unchanged. */
+    void setValueAsCompleteGesture (float newRealValue);
+    void beginGesture();
+    /** Inside a gesture: sets a real-unit value and tells the host. */
+    void setValueAsPartOfGesture (float newRealValue);
+    void endGesture();
+
+    juce::RangedAudioParameter& getParameter() const noexcept { return parameter; }
+
+private:
+    void parameterValueChanged (int, float newNormalisedValue) override;
+    void parameterGestureChanged (int, bool) override {}
+    void timerCallback() override;
+    void deliver (float normalisedValue);
+    /** Runs `change` with the normalised value when it differs from the parameter's present one. */
+    template <typename Change>
+    void ifChanged (float newRealValue, Change&& change);
+
+    juce::RangedAudioParameter& parameter;
+    juce::UndoManager* undoManager;
+    std::function<void (float)> setControlValue;
+    std::atomic<float> pendingValue{0.0f}; // normalised; written by any thread
+    std::atomic<bool> hasPendingValue{false};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolledParameterAttachment)
+};
+
+/** A knob or slider on a parameter: range, value texts and double-click default come from the parameter;
+    a drag is one gesture. */
+class KnobParameterAttachment : private juce::Slider::Listener
+{
+public:
+    KnobParameterAttachment (juce::RangedAudioParameter& parameter, juce::Slider& slider,
+                             juce::UndoManager* undoManager = nullptr);
+    ~KnobParameterAttachment() override;
+
+private:
+    void setValue (float newRealValue);
+    void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override { attachment.beginGesture(); }
+    void sliderDragEnded (juce::Slider*) override { attachment.endGesture(); }
+
+    juce::Slider& slider;
+    PolledParameterAttachment attachment;
+    bool ignoreCallbacks = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KnobParameterAttachment)
+};
+
+/** A button's toggle state on a switch parameter (0 or 1). */
+class SwitchParameterAttachment : private juce::Button::Listener
+{
+public:
+    SwitchParameterAttachment (juce::RangedAudioParameter& parameter, juce::Button& button,
+                               juce::UndoManager* undoManager = nullptr);
+    ~SwitchParameterAttachment() override;
+
+private:
+    void setValue (float newRealValue);
+    void buttonClicked (juce::Button*) override;
+
+    juce::Button& button;
+    PolledParameterAttachment attachment;
+    bool ignoreCallbacks = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwitchParameterAttachment)
+};
+
+/** A combo box on a choice parameter: item index k is the k-th choice. */
+class ChoiceParameterAttachment : private juce::ComboBox::Listener
+{
+public:
+    ChoiceParameterAttachment (juce::RangedAudioParameter& parameter, juce::ComboBox& comboBox,
+                               juce::UndoManager* undoManager = nullptr);
+    ~ChoiceParameterAttachment() override;
+
+private:
+    void setValue (float newRealValue);
+    void comboBoxChanged (juce::ComboBox*) override;
+
+    juce::ComboBox& comboBox;
+    PolledParameterAttachment attachment;
+    bool ignoreCallbacks = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChoiceParameterAttachment)
+};
+
+/** Attachments to the parameter `parameterID` of a processor's value-tree state, sharing its undo manager.
+    Each returns nullptr (no attachment) for an identifier the state does not hold. */
+std::unique_ptr<KnobParameterAttachment> attachKnob (juce::AudioProcessorValueTreeState& state,
+                                                     const juce::String& parameterID, juce::Slider& knob);
+std::unique_ptr<SwitchParameterAttachment> attachSwitch (juce::AudioProcessorValueTreeState& state,
+                                                         const juce::String& parameterID, juce::Button& button);
+std::unique_ptr<ChoiceParameterAttachment> attachChoice (juce::AudioProcessorValueTreeState& state,
+                                                         const juce::String& parameterID, juce::ComboBox& comboBox);
