@@ -31,13 +31,22 @@ void activateAllLfos (QuvexSynthAudioProcessor& processor)
     }
 }
 
+enum class VoicePatch
+{
+    defaults,
+    allLfos,
+    heavy // the heavy patch of the side-by-side comparison (its effects play no part here)
+};
+
 /** A processor prepared at 48 kHz whose synthesiser holds one voice of our own, playing middle C. */
 struct SingleVoiceRig
 {
-    explicit SingleVoiceRig (bool allLfos)
+    explicit SingleVoiceRig (VoicePatch patch)
     {
-        if (allLfos)
+        if (patch == VoicePatch::allLfos)
             activateAllLfos (processor);
+        if (patch == VoicePatch::heavy)
+            bench_support::applySettings (processor, bench_support::heavyPatch);
         processor.prepareToPlay (sampleRate, blockSize);
         synth.addSound (new SynthSound());
         voice = new SynthVoice (&processor.waveTables, processor.synthParameters, 0, &processor.lfoWaveTables);
@@ -65,9 +74,9 @@ __attribute__ ((noinline)) void renderTimedBlock (SingleVoiceRig& rig)
     rig.voice->renderNextBlock (rig.buffer, 0, blockSize);
 }
 
-void runSingleVoice (benchmark::State& state, bool allLfos)
+void runSingleVoice (benchmark::State& state, VoicePatch patch)
 {
-    SingleVoiceRig rig (allLfos);
+    SingleVoiceRig rig (patch);
     for (auto _ : state)
     {
         renderTimedBlock (rig);
@@ -81,11 +90,15 @@ void runSingleVoice (benchmark::State& state, bool allLfos)
 
 void VoiceDefaultParameters (benchmark::State& state)
 {
-    runSingleVoice (state, false);
+    runSingleVoice (state, VoicePatch::defaults);
 }
 void VoiceAllLfosActive (benchmark::State& state)
 {
-    runSingleVoice (state, true);
+    runSingleVoice (state, VoicePatch::allLfos);
+}
+void VoiceHeavyPatch (benchmark::State& state)
+{
+    runSingleVoice (state, VoicePatch::heavy);
 }
 
 /** Six notes held through the whole processor (voices, effect graph, master gain, analysis). */
@@ -114,4 +127,5 @@ void VoiceSixHeldThroughProcessor (benchmark::State& state)
 
 BENCHMARK (VoiceDefaultParameters);
 BENCHMARK (VoiceAllLfosActive);
+BENCHMARK (VoiceHeavyPatch);
 BENCHMARK (VoiceSixHeldThroughProcessor);

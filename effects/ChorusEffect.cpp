@@ -33,6 +33,7 @@ void ChorusEffect::prepare (double newSampleRate, int maxBlock)
     dryWet.prepare (spec);
     lfo.prepare (spec);
     delayTimes.assign (blockSize, 0.0f);
+    silence.prepare (numChannels, (int) blockSize);
     lfo.setFrequency (rate);
     lfoDepth.setTargetValue (depth * depthScale);
     dryWet.setWetMixProportion (mix);
@@ -103,4 +104,20 @@ void ChorusEffect::process (float* const* channels, int, int numSamples) noexcep
     }
 
     dryWet.mixWetSamples (block);
+}
+
+bool ChorusEffect::isAtRest (float level) const noexcept
+{
+    return std::abs (lastOutput[0]) <= level && std::abs (lastOutput[1]) <= level && delayLine.allWithin (level);
+}
+
+void ChorusEffect::clearSignal() noexcept
+{
+    delayLine.reset();
+    lastOutput.fill (0.0f);
+}
+
+void ChorusEffect::advanceAtRest (int, int numSamples) noexcept
+{
+    silence.run (numSamples, [this] (float* const* channels, int n) { process (channels, numChannels, n); });
 }

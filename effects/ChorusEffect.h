@@ -4,6 +4,7 @@
 // feedback, dry/wet mix) with an inline delay line, its centre delay gliding one step per block.
 
 #include "effects/LinearDelayLine.h"
+#include "effects/RestState.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -27,6 +28,12 @@ public:
     /** Always stereo: processes channels 0 and 1. */
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
+    // Sleep path (effects/RestState.h): the delay line and the feedback samples are the signal memory.
+    // The LFO, the glides and the mixer's gains move on by processing silence.
+    bool isAtRest (float level) const noexcept;
+    void clearSignal() noexcept;
+    void advanceAtRest (int numChannels, int numSamples) noexcept;
+
     float getCentreDelayMs() const noexcept { return chorusCentreDelay.getCurrentValue(); }
 
 private:
@@ -41,6 +48,7 @@ private:
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, numChannels> feedbackGain;
     juce::dsp::DryWetMixer<float> dryWet;
     std::vector<float> delayTimes; // per sample of the block, in samples
+    fx::SilentBlock silence;       // what advanceAtRest processes
 
     LinearDelayLine delayLine;
     std::array<float, numChannels> lastOutput{};

@@ -42,3 +42,13 @@ void CombFilter::process (float* const* channels, int numChannels, int numSample
             channels[c][j] += combBuffer.readLinear (c, r) + combBuffer.sampleAt (c, k);
     }
 }
+
+void CombFilter::advanceAtRest (int, int numSamples) noexcept
+{
+    for (int j = 0; j < numSamples; ++j)
+    {
+        combDelay.getNextValue();
+        combLfo.processSample();
+    }
+    combBuffer.advance (numSamples);
+}

@@ -13,6 +13,7 @@ public:
     static constexpr double bufferSeconds = 5.0;
     static constexpr double delayGlideSeconds = 0.5;    // ramp of the delay setting
     static constexpr double samplesPerDelayUnit = 10.0; // delay setting 0..10 -> 0..100 samples
+    static constexpr int reachSamples = 203; // the longest delay (200 samples), the wrap rule and interpolation
 
     void prepare (double sampleRate, int maxBlock);
     void reset() noexcept;
@@ -24,6 +25,12 @@ public:
     /** y = 2x + x delayed by D = 10 * (d + depth * d * lfo) samples, on channels 0..numChannels-1
         (at most 2); the others pass unchanged. */
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
+
+    // Sleep path (effects/RestState.h): the samples the tap can still reach are the signal memory; the
+    // LFO, the delay glide and the write position move with time.
+    bool isAtRest (float level) const noexcept { return combBuffer.recentWithin (reachSamples, level); }
+    void clearSignal() noexcept { combBuffer.clearRecent (reachSamples); }
+    void advanceAtRest (int numChannels, int numSamples) noexcept;
 
     MyLfo combLfo;
     DelayBuffer combBuffer;

@@ -1,5 +1,7 @@
 #include "effects/Decimator.h"
 
+#include "effects/RestState.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -62,4 +64,9 @@ void Decimator::process (float* const* channels, int numChannels, int numSamples
         for (int j = 0; j < numSamples; ++j)
             channels[c][j] = (float) filter.process (channels[c][j]);
     }
+}
+
+bool Decimator::isAtRest (float level) const noexcept
+{
+    return fx::filtersAtRest (decimatorFilters, level);
 }

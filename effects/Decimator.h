@@ -28,6 +28,11 @@ public:
         of groupLength samples over the group. Groups start at sample 0. */
     static void crushAndHold (float* samples, int numSamples, float quantum, int groupLength) noexcept;
 
+    // Sleep path (effects/RestState.h): the two filters are the signal memory; nothing moves with time.
+    bool isAtRest (float level) const noexcept;
+    void clearSignal() noexcept { reset(); }
+    void advanceAtRest (int, int) noexcept {}
+
     std::array<VoiceFilter, 2> decimatorFilters;
 
 private:

@@ -2,6 +2,7 @@
 
 // Two-channel circular sample store of the vibrato, the pitch shifter and the comb filter.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -63,7 +64,34 @@ public:
         return s[(size_t) i0] + (s[(size_t) i1] - s[(size_t) i0]) * t;
     }
 
+    /** True when the numRecent samples written last, on both channels, lie within +-level. */
+    bool recentWithin (int numRecent, float level) const noexcept;
+
+    /** Sets the numRecent samples written last, on both channels, to zero. */
+    void clearRecent (int numRecent) noexcept;
+
     float sampleAt (int c, int index) const noexcept { return channels[(size_t) c][(size_t) index]; }
+
+    /** Calls span (channel, first, count) for the one or two stretches of memory that hold the numRecent
+        samples written last. */
+    template <typename Span>
+    void forRecent (int numRecent, Span&& span) const noexcept
+    {
+        numRecent = std::min (std::max (0, numRecent), length);
+        const int start = writePosition - numRecent;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            if (start >= 0)
+            {
+                span (c, start, numRecent);
+            }
+            else
+            {
+                span (c, start + length, -start);
+                span (c, 0, writePosition);
+            }
+        }
+    }
 
     std::array<std::vector<float>, numChannels> channels; // sample memory
     int writePosition = 0;                                // index of the next sample to write

@@ -1,5 +1,7 @@
 #include "effects/Distortion.h"
 
+#include "effects/RestState.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -185,4 +187,51 @@ void DistortionEffect::process (float* const* channels, int numChannels, int num
             channels[c][i] = (float) filter.process (channels[c][i]);
         }
     }
+}
+
+bool DistortionEffect::isAtRest (float level) const noexcept
+{
+    return fx::filtersAtRest (distortionFilters, level);
+}
+
+void DistortionEffect::clearSignal() noexcept
+{
+    for (auto& filter : distortionFilters)
+        filter.reset();
+}
+
+void DistortionEffect::advanceAtRest (int numChannels, int numSamples) noexcept
+{
+    numChannels = std::min (numChannels, 2);
+    if (numSamples <= 0)
+        return;
+    // The shaping pass leaves the last sample's threshold and drive in the shaper; the filter pass gives
+    // each filter the last cutoff above the minimum. A glide that has arrived returns its target.
+    for (int i = 0; i < numSamples && (distortionThreshold.isSmoothing() || distortionDrive.isSmoothing()); ++i)
+    {
+        distortionThreshold.getNextValue();
+        distortionDrive.getNextValue();
+    }
+    distortion.threshold = distortionThreshold.getCurrentValue();
+    distortion.drive = distortionDrive.getCurrentValue();
+    if (numChannels > 0)
+    {
+        distortion.input = 0.0f;
+        distortion.output = distortion.shape (0.0f);
+    }
+
+    float lastCutoff = -1.0f; // the last value above the minimum, if any
+    int i = 0;
+    for (; i < numSamples && distortionCutoff.isSmoothing(); ++i)
+    {
+        const float v = distortionCutoff.getNextValue();
+        if (v > minimumCutoff)
+            lastCutoff = v;
+    }
+    if (i < numSamples && distortionCutoff.getTargetValue() > minimumCutoff)
+        lastCutoff = distortionCutoff.getTargetValue();
+    if (lastCutoff > minimumCutoff)
+        for (int c = 0; c < numChannels; ++c)
+            if ((double) lastCutoff != distortionFilters[(size_t) c].normalisedCutoff)
+                distortionFilters[(size_t) c].setCutoff (lastCutoff);
 }

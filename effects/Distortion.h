@@ -54,6 +54,12 @@ public:
     /** Shapes and filters channels 0..numChannels-1 (at most 2); the others pass unchanged. */
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
+    // Sleep path (effects/RestState.h): the two filters are the signal memory; the drive, threshold and
+    // cutoff glides move with time.
+    bool isAtRest (float level) const noexcept;
+    void clearSignal() noexcept;
+    void advanceAtRest (int numChannels, int numSamples) noexcept;
+
     DistortionShaper distortion;
     std::array<VoiceFilter, 2> distortionFilters;
 

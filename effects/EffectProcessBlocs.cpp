@@ -35,20 +35,28 @@ void QuvexSynthAudioProcessor::prepareEffects (double sampleRate, int samplesPer
 namespace
 {
 constexpr int stereo = 2;
+} // namespace
 
 template <typename Unit>
-void runNode (Unit& unit, juce::AudioBuffer<float>& node, int numChannels, int numSamples) noexcept
+void QuvexSynthAudioProcessor::runNode (Unit& unit, int node, int numChannels) noexcept
 {
-    fx::processGuarded (unit, node.getArrayOfWritePointers(), node.getNumChannels(), numChannels, numSamples);
+    // Asleep, a unit only moves on what changes with time: its node buffer would be silent in and out.
+    if (effectsAtRest)
+    {
+        unit.advanceAtRest (numChannels, currentBlockSize);
+        return;
+    }
+    ++effectBlocksProcessed;
+    auto& buffer = effectBuffers[(size_t) node];
+    fx::processGuarded (unit, buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numChannels, currentBlockSize);
 }
-} // namespace
 
 void QuvexSynthAudioProcessor::processBlockReverb (juce::AudioBuffer<float>&, juce::MidiBuffer&)
 {
     const EffectParameterReader p{effectParams};
     auto& unit = effectUnits.reverb;
     unit.setParameters (p (REVERBROOMSIZE), p (REVERBDAMPING), p (REVERBWETLEVEL), p (REVERBDRYLEVEL), p (REVERBWIDTH));
-    runNode (unit, effectBuffers[nodeReverb], stereo, currentBlockSize);
+    runNode (unit, nodeReverb, stereo);
 }
 
 void QuvexSynthAudioProcessor::processBlockDleay (juce::AudioBuffer<float>&, juce::MidiBuffer&)
@@ -60,7 +68,7 @@ void QuvexSynthAudioProcessor::processBlockDleay (juce::AudioBuffer<float>&, juc
                                : (double) p (DELAYTIMEDELAY));
     unit.setFeedback (p (DELAYFEEDBACKDELAY));
     unit.setMix (p (DELAYDREYWETDELAY));
-    runNode (unit, effectBuffers[nodeDelay], activeChannels, currentBlockSize);
+    runNode (unit, nodeDelay, activeChannels);
 }
 
 void QuvexSynthAudioProcessor::processBlockChorus (juce::AudioBuffer<float>&, juce::MidiBuffer&)
@@ -68,7 +76,7 @@ void QuvexSynthAudioProcessor::processBlockChorus (juce::AudioBuffer<float>&, ju
     const EffectParameterReader p{effectParams};
     auto& unit = effectUnits.chorus;
     unit.setParameters (p (CHORUSRATE), p (CHORUSDEPTH), p (CHORUSDELAY), p (CHORUSFEEDBACK), p (CHORUSMIX));
-    runNode (unit, effectBuffers[nodeChorus], stereo, currentBlockSize);
+    runNode (unit, nodeChorus, stereo);
 }
 
 void QuvexSynthAudioProcessor::processBlockPhaser (juce::AudioBuffer<float>&, juce::MidiBuffer&)
@@ -76,7 +84,7 @@ void QuvexSynthAudioProcessor::processBlockPhaser (juce::AudioBuffer<float>&, ju
     const EffectParameterReader p{effectParams};
     auto& unit = effectUnits.phaser;
     unit.setParameters (p (PHASERRATE), p (PHASERDEPTH), p (PHASERMIX), p (PHASERPEEDBAC), p (PHASERDECAY));
-    runNode (unit, effectBuffers[nodePhaser], stereo, currentBlockSize);
+    runNode (unit, nodePhaser, stereo);
 }
 
 void QuvexSynthAudioProcessor::processBlockDistortion (juce::AudioBuffer<float>&, juce::MidiBuffer&)
@@ -84,7 +92,7 @@ void QuvexSynthAudioProcessor::processBlockDistortion (juce::AudioBuffer<float>&
     const EffectParameterReader p{effectParams};
     auto& unit = effectUnits.distortion;
     unit.setParameters ((int) p (DISTMODE), p (DISTDRIVE), p (DISTMIX), p (DISTTRESHOLD), p (DISTCUTOFF));
-    runNode (unit, effectBuffers[nodeDistortion], activeChannels, currentBlockSize);
+    runNode (unit, nodeDistortion, activeChannels);
 }
 
 void QuvexSynthAudioProcessor::processBlockDecimator (juce::AudioBuffer<float>&, juce::MidiBuffer&)
@@ -92,7 +100,7 @@ void QuvexSynthAudioProcessor::processBlockDecimator (juce::AudioBuffer<float>&,
     const EffectParameterReader p{effectParams};
     auto& unit = effectUnits.decimator;
     unit.setParameters (p (RATEDECIMATOR), p (BITDECIMATOR), p (CUTOFFDECIMATOR));
-    runNode (unit, effectBuffers[nodeDecimator], activeChannels, currentBlockSize);
+    runNode (unit, nodeDecimator, activeChannels);
 }
 
 void QuvexSynthAudioProcessor::processBlockVibrato (juce::AudioBuffer<float>&, juce::MidiBuffer&)
@@ -100,7 +108,7 @@ void QuvexSynthAudioProcessor::processBlockVibrato (juce::AudioBuffer<float>&, j
     const EffectParameterReader p{effectParams};
     auto& unit = effectUnits.vibrato;
     unit.setParameters (p (VIBRATOLFOFREQ), (int) p (VIBRATOLFOWAVE), p (VIBRATOWIDTH));
-    runNode (unit, effectBuffers[nodeVibrato], stereo, currentBlockSize);
+    runNode (unit, nodeVibrato, stereo);
 }
 
 void QuvexSynthAudioProcessor::processBlockTremolo (juce::AudioBuffer<float>&, juce::MidiBuffer&)
@@ -110,7 +118,7 @@ void QuvexSynthAudioProcessor::processBlockTremolo (juce::AudioBuffer<float>&, j
     const bool synced = p (TREMOLOSYNC) != 0.0f;
     const float rate = synced ? (float) fx::noteRateHz (hostBpm, fx::syncIndex (p (TREMOLOFREQSYNC))) : p (TREMOLOFREQ);
     unit.setParameters (rate, (int) p (TREMOLOFWAVE), p (TREMOLODEPTH));
-    runNode (unit, effectBuffers[nodeTremolo], stereo, currentBlockSize);
+    runNode (unit, nodeTremolo, stereo);
 }
 
 void QuvexSynthAudioProcessor::processBlockPitchShifter (juce::AudioBuffer<float>&, juce::MidiBuffer&)
@@ -120,7 +128,7 @@ void QuvexSynthAudioProcessor::processBlockPitchShifter (juce::AudioBuffer<float
     unit.setParameters (PitchShifter::shiftInOctaves (p (PITCHMUSICALSET) != 0.0f, p (PITCHVALUE),
                                                       p (PITCHMUSICALOCTAVE), p (PITCHMUSICALFINE)),
                         p (PITCHSLIDEVALUE));
-    runNode (unit, effectBuffers[nodePitchShift], activeChannels, currentBlockSize);
+    runNode (unit, nodePitchShift, activeChannels);
 }
 
 void QuvexSynthAudioProcessor::processBlockCombFilter (juce::AudioBuffer<float>&, juce::MidiBuffer&)
@@ -131,5 +139,5 @@ void QuvexSynthAudioProcessor::processBlockCombFilter (juce::AudioBuffer<float>&
     const float rate =
         synced ? (float) fx::noteRateHz (hostBpm, fx::syncIndex (p (COMBFILTERLFOFREQSYNC))) : p (COMBFILTERLFOFREQ);
     unit.setParameters (rate, (int) p (COMBFILTERLFOWAVE), p (COMBFILTERDELAY), p (COMBFILTERDEPTH));
-    runNode (unit, effectBuffers[nodeCombFilter], activeChannels, currentBlockSize);
+    runNode (unit, nodeCombFilter, activeChannels);
 }

@@ -13,6 +13,8 @@
 #include "effects/Tremolo.h"
 #include "effects/Vibrato.h"
 
+#include "engine/EffectGraph.h"
+
 /** Holds one DSP unit per effect node. */
 struct EffectUnits
 {
@@ -40,5 +42,37 @@ struct EffectUnits
         tremolo.prepare (sampleRate, maxBlock);
         pitchShifter.prepare (sampleRate, maxBlock);
         combFilter.prepare (sampleRate, maxBlock);
+    }
+
+    /** Calls visit (unit) with the unit of an effect node (1-10); does nothing for In, Out or any other
+        index. */
+    template <typename Visitor>
+    void visit (int node, Visitor&& visit)
+    {
+        switch (node)
+        {
+            case nodeReverb:
+                return visit (reverb);
+            case nodeDelay:
+                return visit (delay);
+            case nodeChorus:
+                return visit (chorus);
+            case nodePhaser:
+                return visit (phaser);
+            case nodeDistortion:
+                return visit (distortion);
+            case nodeDecimator:
+                return visit (decimator);
+            case nodeVibrato:
+                return visit (vibrato);
+            case nodeTremolo:
+                return visit (tremolo);
+            case nodePitchShift:
+                return visit (pitchShifter);
+            case nodeCombFilter:
+                return visit (combFilter);
+            default:
+                return;
+        }
     }
 };

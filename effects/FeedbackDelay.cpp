@@ -45,12 +45,17 @@ void FeedbackDelay::setMix (float m) noexcept
     mix = unit (m);
 }
 
+float FeedbackDelay::nextDelayTime() const noexcept
+{
+    return (float) (delayTimeSmoothed + timeGlidePerSample * (targetSeconds - delayTimeSmoothed));
+}
+
 void FeedbackDelay::process (float* const* channels, int numChannels, int numSamples) noexcept
 {
     numChannels = std::min (numChannels, 2);
     for (int i = 0; i < numSamples; ++i)
     {
-        delayTimeSmoothed = (float) (delayTimeSmoothed + timeGlidePerSample * (targetSeconds - delayTimeSmoothed));
+        delayTimeSmoothed = nextDelayTime();
         delaySamples = (float) (delayTimeSmoothed * sampleRate);
         const float delay = std::min (delaySamples, maxDelaySamples);
         for (int c = 0; c < numChannels; ++c)
@@ -61,5 +66,25 @@ void FeedbackDelay::process (float* const* channels, int numChannels, int numSam
             delayLastOutput[(size_t) c] = y;
             channels[c][i] = y * mix + x * (1.0f - mix);
         }
+    }
+}
+
+bool FeedbackDelay::isAtRest (float level) const noexcept
+{
+    return std::abs (delayLastOutput[0]) <= level && std::abs (delayLastOutput[1]) <= level &&
+           delayLine.allWithin (level);
+}
+
+void FeedbackDelay::advanceAtRest (int, int numSamples) noexcept
+{
+    // The glide takes one step per sample until it reaches a value that the next step leaves unchanged,
+    // and then stays there for good.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float next = nextDelayTime();
+        delaySamples = (float) (next * sampleRate);
+        if (next == delayTimeSmoothed)
+            break;
+        delayTimeSmoothed = next;
     }
 }

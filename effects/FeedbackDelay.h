@@ -29,10 +29,20 @@ public:
     /** Processes channels 0..numChannels-1 (at most 2); the others pass unchanged. */
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
+    // Sleep path (effects/RestState.h): the line and the feedback samples are the signal memory, the
+    // delay-time glide is what moves with time. The line is read at most maxDelaySeconds back, so a line
+    // within the level stays within it: feedback and mix are at most 1.
+    bool isAtRest (float level) const noexcept;
+    void clearSignal() noexcept { reset(); }
+    void advanceAtRest (int numChannels, int numSamples) noexcept;
+
     float getDelayTimeSmoothed() const noexcept { return delayTimeSmoothed; }
     float getDelaySamples() const noexcept { return delaySamples; }
 
 private:
+    /** The delay time after one more step of the glide, in seconds. */
+    float nextDelayTime() const noexcept;
+
     LinearDelayLine delayLine;
     double sampleRate = 44100.0;
     float maxDelaySamples = 0.0f;

@@ -4,6 +4,8 @@
 // juce::dsp::DelayLine<float, Linear> driven by pushSample / popSample, with every call inline
 // (JUCE's are out-of-line calls and wrap their indices with integer divisions at every sample).
 
+#include "effects/NodeGuard.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -35,6 +37,9 @@ public:
         std::fill (buffer.begin(), buffer.end(), 0.0f);
         std::fill (positions.begin(), positions.end(), Position{});
     }
+
+    /** True when every stored sample lies within +-limit. */
+    bool allWithin (float limit) const noexcept { return fx::allWithin (buffer.data(), (int) buffer.size(), limit); }
 
     /** Delay used by popSample, in samples, limited to 0..getMaximumDelayInSamples(). */
     void setDelay (float delaySamples) noexcept

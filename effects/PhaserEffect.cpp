@@ -41,6 +41,7 @@ void PhaserEffect::prepare (double newSampleRate, int maxBlock)
     const auto lfoSteps = blockSize / (juce::uint32) samplesPerLfoStep + 1;
     lfo.prepare ({sampleRate / samplesPerLfoStep, lfoSteps, 1});
     stepCoefficients.assign ((size_t) lfoSteps, 0.0f);
+    silence.prepare (numChannels, (int) blockSize);
     currentCoefficient = coefficientFor (cutoffHz);
     lfo.setFrequency (rate);
     lfoDepth.setTargetValue (depth * 0.5f);
@@ -149,4 +150,26 @@ void PhaserEffect::process (float* const* channels, int, int numSamples) noexcep
 
     dryWet.mixWetSamples (block);
     stepCounter = (stepCounter + numSamples) % samplesPerLfoStep;
+}
+
+bool PhaserEffect::isAtRest (float level) const noexcept
+{
+    const float limit = level / stateToOutputGain;
+    for (int c = 0; c < numChannels; ++c)
+        if (!(std::abs (lastOutput[(size_t) c]) <= level) ||
+            !fx::allWithin (state[(size_t) c].data(), numStages, limit))
+            return false;
+    return true;
+}
+
+void PhaserEffect::clearSignal() noexcept
+{
+    lastOutput.fill (0.0f);
+    for (auto& channel : state)
+        channel.fill (0.0f);
+}
+
+void PhaserEffect::advanceAtRest (int, int numSamples) noexcept
+{
+    silence.run (numSamples, [this] (float* const* channels, int n) { process (channels, numChannels, n); });
 }

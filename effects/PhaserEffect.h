@@ -6,6 +6,8 @@
 // tan() for each of its six stages and both channels at every LFO step although all twelve share
 // one cutoff; here the coefficient is worked out once per LFO step and shared.
 
+#include "effects/RestState.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -27,8 +29,16 @@ public:
     /** Always stereo: processes channels 0 and 1. */
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
+    // Sleep path (effects/RestState.h): the stage states and the feedback samples are the signal memory.
+    // The LFO, the sweep and the glides move on by processing silence.
+    bool isAtRest (float level) const noexcept;
+    void clearSignal() noexcept;
+    void advanceAtRest (int numChannels, int numSamples) noexcept;
+
 private:
     static constexpr int numChannels = 2;
+    /** Bound on the gain from the stage states to the output: six stages, each at most doubling. */
+    static constexpr float stateToOutputGain = 64.0f;
     static constexpr int numStages = 6;
     static constexpr int samplesPerLfoStep = 4; // the cutoff moves every 4 samples
 
@@ -42,6 +52,7 @@ private:
     juce::dsp::DryWetMixer<float> dryWet;
 
     std::vector<float> stepCoefficients;                           // one per LFO step in the block
+    fx::SilentBlock silence;                                       // what advanceAtRest processes
     std::array<std::array<float, numStages>, numChannels> state{}; // TPT integrator state per stage
     std::array<float, numChannels> lastOutput{};
     float cutoffHz = 1000.0f;        // cutoff of the stages after the last LFO step

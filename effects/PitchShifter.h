@@ -32,13 +32,23 @@ public:
         slide the input passes unchanged. */
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
+    // Sleep path (effects/RestState.h): the samples the taps can still reach are the signal memory; the
+    // tap phases, the slide glides and the write position move with time.
+    bool isAtRest (float level) const noexcept { return pitchBuffer.recentWithin (reachSamples, level); }
+    void clearSignal() noexcept { pitchBuffer.clearRecent (reachSamples); }
+    void advanceAtRest (int numChannels, int numSamples) noexcept;
+
     DelayBuffer pitchBuffer;
     std::array<double, 2> pitchTapPhases{0.0, 0.5};                                          // 0..1, half a cycle apart
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 2> pitchSlide; // octaves
 
 private:
     bool isPassThrough() const noexcept;
+    /** Moves tap k's phase on by numSamples, calling read (i, phase) after each step. */
+    template <typename Read>
+    void runTap (size_t tap, int numSamples, Read&& read) noexcept;
 
     double sampleRate = 44100.0;
-    double shift = 0.0; // octaves
+    double shift = 0.0;   // octaves
+    int reachSamples = 0; // furthest sample a tap can touch: one window, the wrap rule and interpolation
 };

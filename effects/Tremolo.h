@@ -17,6 +17,15 @@ public:
         between 1 - 2 * depth and 1. */
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
+    // Sleep path (effects/RestState.h): no signal memory; the LFO moves with time.
+    bool isAtRest (float) const noexcept { return true; }
+    void clearSignal() noexcept {}
+    void advanceAtRest (int, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            tremoloLfo.processSample();
+    }
+
     MyLfo tremoloLfo;
 
 private:

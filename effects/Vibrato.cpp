@@ -44,3 +44,10 @@ void Vibrato::process (float* const* channels, int numChannels, int numSamples) 
     }
     vibratoBuffer.writePosition = position;
 }
+
+void Vibrato::advanceAtRest (int, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        vibratoLfo.processSample();
+    vibratoBuffer.advance (numSamples);
+}

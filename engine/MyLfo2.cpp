@@ -2,7 +2,42 @@
 
 #include "engine/ParametersData.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cmath>
+
+namespace
+{
+/** Moves phase on by numSamples steps of inc, wrapped into [0, length) as tablephase::wrap does, and
+    returns it; with Store, the phase after each step goes to phases. */
+template <bool Store>
+double stepPhases (double phase, double inc, double length, double* phases, int numSamples) noexcept
+{
+    if (phase >= 0.0 && phase < length && inc >= 0.0 && inc < length)
+    {
+        // The usual case: a phase in range that moves on by less than a table length (any rate below the
+        // sample rate). One subtraction wraps it, exactly as tablephase::wrap would.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            phase += inc;
+            phase = phase >= length ? phase - length : phase;
+            if constexpr (Store)
+                phases[i] = phase;
+        }
+        return phase;
+    }
+    for (int i = 0; i < numSamples; ++i)
+    {
+        phase = tablephase::wrap (phase + inc, length);
+        if constexpr (Store)
+            phases[i] = phase;
+    }
+    return phase;
+}
+} // namespace
 
 void MyLfo2::prepare (const WaveTableListfoLFO* lfoTables, double newSampleRate) noexcept
 {
@@ -36,4 +71,63 @@ double MyLfo2::get_nextSample (double rate, int wave) noexcept
     increment = rate * tableSize / sampleRate;
     advance();
     return read (wave);
+}
+
+void MyLfo2::stepPhasesInto (double* values, int numValues) noexcept
+{
+    phase = stepPhases<true> (phase, increment, tableSize, values, numValues);
+}
+
+void MyLfo2::readAtPhases (double* values, int numValues) const noexcept
+{
+    // Each read is independent of the others; each value is the one next() would give at that phase.
+    if (blockTable == nullptr)
+    {
+        std::fill (values, values + numValues, 0.0);
+        return;
+    }
+    const auto& table = *blockTable;
+    const double offset = phaseOffset, length = tableSize;
+    int i = 0;
+#if defined(__SSE2__)
+    // Two reads at a time. The offset row keeps the read position within half a table of the range, so
+    // one step up or down wraps it (tablephase::wrap; a step up that rounds onto the table's end is the
+    // start), written with masks; then the same index, fraction and interpolation as one at a time.
+    if (std::abs (offset) <= 0.5 * length && length == WaveTable::size)
+    {
+        const __m128d offsets = _mm_set1_pd (offset), lengths = _mm_set1_pd (length), zeros = _mm_setzero_pd();
+        const float* samples = table.samples.data();
+        constexpr int last = WaveTable::size - 1;
+        for (; i + 2 <= numValues; i += 2)
+        {
+            __m128d q = _mm_add_pd (offsets, _mm_loadu_pd (values + i));
+            q = _mm_sub_pd (q, _mm_and_pd (_mm_cmpge_pd (q, lengths), lengths));
+            q = _mm_add_pd (q, _mm_and_pd (_mm_cmplt_pd (q, zeros), lengths));
+            q = _mm_andnot_pd (_mm_cmpge_pd (q, lengths), q);
+            const __m128i index = _mm_cvttpd_epi32 (q);
+            const int k0 = _mm_cvtsi128_si32 (index);
+            const int k1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 1));
+            const __m128 a = _mm_setr_ps (samples[k0], samples[k1], 0.0f, 0.0f);
+            if (blockStepped)
+            {
+                _mm_storeu_pd (values + i, _mm_cvtps_pd (a));
+                continue;
+            }
+            const __m128 fraction = _mm_cvtpd_ps (_mm_sub_pd (q, _mm_cvtepi32_pd (index)));
+            const __m128 b = _mm_setr_ps (samples[(k0 + 1) & last], samples[(k1 + 1) & last], 0.0f, 0.0f);
+            _mm_storeu_pd (values + i, _mm_cvtps_pd (_mm_add_ps (a, _mm_mul_ps (fraction, _mm_sub_ps (b, a)))));
+        }
+    }
+#endif
+    if (blockStepped)
+        for (; i < numValues; ++i)
+            values[i] = tablephase::readStepped (table, tablephase::wrap (offset + values[i], length));
+    else
+        for (; i < numValues; ++i)
+            values[i] = tablephase::readInterpolated (table, tablephase::wrap (offset + values[i], length));
+}
+
+void MyLfo2::advanceBy (int numSamples) noexcept
+{
+    phase = stepPhases<false> (phase, increment, tableSize, nullptr, numSamples);
 }

@@ -7,6 +7,8 @@
 #include "engine/TablePhase.h"
 #include "engine/WaveTables.h"
 
+#include <array>
+
 class MyLfo2
 {
 public:
@@ -35,6 +37,66 @@ public:
         whose value the voice would multiply by 0). */
     void advance() noexcept { phase = tablephase::wrap (phase + increment, tableSize); }
 
+    /** The next numValues values at the block's rate and wave: the same as numValues calls of next(). */
+    void render (double* values, int numValues) noexcept
+    {
+        MyLfo2* self = this;
+        renderTogether (&self, &values, 1, numValues, [] (int) noexcept {});
+    }
+
+    /** render() of count LFOs (at most maxTogether) over the same numValues samples, values[j] for
+        lfos[j], calling alongside (i) once per sample i on the way. The phases of all of them advance in
+        one loop: each phase is a running sum, and sums of different LFOs (and whatever alongside runs,
+        such as envelopes) overlap in time where one after the other would wait on each addition. */
+    template <typename Alongside>
+    static void renderTogether (MyLfo2* const* lfos, double* const* values, int count, int numValues,
+                                Alongside&& alongside) noexcept
+    {
+        // The usual case: every phase in range, moving on by less than a table length per sample (any
+        // rate below the sample rate). One subtraction then wraps a phase exactly as tablephase::wrap.
+        std::array<double, maxTogether> phases{}, increments{};
+        bool usual = count <= maxTogether;
+        for (int j = 0; j < count && usual; ++j)
+        {
+            const auto& lfo = *lfos[j];
+            phases[(size_t) j] = lfo.phase;
+            increments[(size_t) j] = lfo.increment;
+            usual = lfo.tableSize == WaveTable::size && lfo.phase >= 0.0 && lfo.phase < WaveTable::size &&
+                    lfo.increment >= 0.0 && lfo.increment < WaveTable::size;
+        }
+        if (usual)
+        {
+            constexpr double length = WaveTable::size;
+            for (int i = 0; i < numValues; ++i)
+            {
+                alongside (i);
+                for (int j = 0; j < count; ++j)
+                {
+                    double p = phases[(size_t) j] + increments[(size_t) j];
+                    p = p >= length ? p - length : p;
+                    phases[(size_t) j] = p;
+                    values[j][i] = p;
+                }
+            }
+            for (int j = 0; j < count; ++j)
+                lfos[j]->phase = phases[(size_t) j];
+        }
+        else
+        {
+            for (int i = 0; i < numValues; ++i)
+                alongside (i);
+            for (int j = 0; j < count; ++j)
+                lfos[j]->stepPhasesInto (values[j], numValues);
+        }
+        for (int j = 0; j < count; ++j)
+            lfos[j]->readAtPhases (values[j], numValues);
+    }
+
+    static constexpr int maxTogether = 16;
+
+    /** numSamples calls of advance(). */
+    void advanceBy (int numSamples) noexcept;
+
     /** Restarts the cycle (retrigger at a note start). */
     void resetPhase() noexcept { phase = 0.0; }
 
@@ -48,6 +110,11 @@ public:
     int waveType = 0; // 0..4
 
 private:
+    /** Advances numValues steps in the general way, writing each phase to values. */
+    void stepPhasesInto (double* values, int numValues) noexcept;
+    /** The table reads of render(), at the phases held in values. */
+    void readAtPhases (double* values, int numValues) const noexcept;
+
     /** Value at the current phase plus the offset; saw and square are read without interpolation. */
     static double readTable (const WaveTable* table, bool stepped, double phase, float offset, double length) noexcept
     {

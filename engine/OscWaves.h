@@ -52,9 +52,59 @@ public:
         if (frequency != lastFrequency)
         {
             lastFrequency = frequency;
-            phaseIncrement = frequency * tableSize / sampleRate;
+            phaseIncrement = incrementFor (frequency);
         }
-        const double inc = phaseIncrement;
+        return step<Wave> (phaseIncrement);
+    }
+
+    /** Phase increment of a frequency in Hz: table samples per output sample. */
+    double incrementFor (double frequency) const noexcept { return frequency * tableSize / sampleRate; }
+
+    /** next<Wave> (frequency) with its increment worked out ahead (increment = incrementFor (frequency)),
+        for a caller that works out a run of increments at once. After the run, rememberFrequency() with
+        the last frequency and increment leaves the oscillator as next<Wave> would have. */
+    template <int Wave>
+    double nextWithIncrement (double increment) noexcept
+    {
+        return step<Wave> (increment);
+    }
+
+    /** The frequency and increment of the last sample of a run of nextWithIncrement(). */
+    void rememberFrequency (double frequency, double increment) noexcept
+    {
+        lastFrequency = frequency;
+        phaseIncrement = increment;
+    }
+
+    /** Restarts both phases at 0 (a new oscillator starts there; notes do not restart it). */
+    void resetPhase() noexcept { phase = syncPhase = 0.0; }
+
+    double getPhase() const noexcept { return phase; }
+    double getSyncPhase() const noexcept { return syncPhase; }
+    double getPhaseIncrement() const noexcept { return phaseIncrement; }
+
+    /** The edge correction for a discontinuity at cycle position 0: x is the position in the cycle
+        (0..1), dt the cycle advance per sample. Non-zero only within one sample of the edge. */
+    static double blep (double x, double dt) noexcept
+    {
+        if (x < dt)
+        {
+            const double u = x / dt;
+            return 2.0 * u - u * u - 1.0;
+        }
+        if (x > 1.0 - dt)
+        {
+            const double u = (x - 1.0) / dt;
+            return u * u + 2.0 * u + 1.0;
+        }
+        return 0.0;
+    }
+
+private:
+    /** Advances both phases by inc and returns the wave at the new phase. */
+    template <int Wave>
+    double step (double inc) noexcept
+    {
         phase += inc;
         syncPhase += inc;
         // Most samples wrap nothing: both phases are checked at once before the wrapping rules run.
@@ -89,31 +139,6 @@ public:
         }
     }
 
-    /** Restarts both phases at 0 (a new oscillator starts there; notes do not restart it). */
-    void resetPhase() noexcept { phase = syncPhase = 0.0; }
-
-    double getPhase() const noexcept { return phase; }
-    double getSyncPhase() const noexcept { return syncPhase; }
-    double getPhaseIncrement() const noexcept { return phaseIncrement; }
-
-    /** The edge correction for a discontinuity at cycle position 0: x is the position in the cycle
-        (0..1), dt the cycle advance per sample. Non-zero only within one sample of the edge. */
-    static double blep (double x, double dt) noexcept
-    {
-        if (x < dt)
-        {
-            const double u = x / dt;
-            return 2.0 * u - u * u - 1.0;
-        }
-        if (x > 1.0 - dt)
-        {
-            const double u = (x - 1.0) / dt;
-            return u * u + 2.0 * u + 1.0;
-        }
-        return 0.0;
-    }
-
-private:
     void wrapPhases() noexcept
     {
         // Hard sync: completing a sync period restarts the table phase at the same point of the period.

@@ -13,7 +13,6 @@ namespace
 constexpr int numPolyVoices = 6;
 constexpr double blockSmootherSeconds = 0.1;
 constexpr double meterRampSeconds = 0.5;
-constexpr float meterFloorDb = -100.0f;
 constexpr int parameterVersionHint = 1;
 constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!"
 constexpr int stateHeaderBytes = 8;
@@ -333,13 +332,15 @@ void QuvexSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
         meter.setCurrentAndTargetValue (meterFloorDb);
     }
 
+    sleepState.prepare (sampleRate);
+
     const int smootherSteps = (int) std::floor (blockSmootherSeconds * sampleRate);
     for (size_t i = 0; i < blockSmoothers.size(); ++i)
     {
         blockSmoothers[i].reset (smootherSteps);
         blockSmoothers[i].setCurrentAndTargetValue (PluginParameters::read (blockSmootherSources[i]));
     }
-    advanceBlockSmoothers (0);
+    advanceBlockSmoothers (0, true);
 }
 
 //==============================================================================
@@ -353,7 +354,9 @@ void QuvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     if (matrixChanged.load (std::memory_order_acquire) || switchesDifferFromEffectMatrix())
         rebuildEffectMatrix();
 
-    keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
+    // Asleep with no host MIDI, only a key played on the keyboard state can bring a note.
+    if (!(stillAsleep() && midi.isEmpty() && !keyboardActivity.takePending()))
+        keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
     applyPedalMode (midi);
     // The voice count follows "syhthMono" from every source (editor, host automation, programs, state
     // restores) within a block, editor open or not.
@@ -363,7 +366,28 @@ void QuvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     if (numSamples == 0 || activeChannels == 0)
         return;
 
+    // Asleep, only a MIDI event can start a note; without one the block is silence.
+    sleepState.allowed = sleepAllowed.load (std::memory_order_relaxed);
+    if (stillAsleep() && midi.isEmpty() && sleepState.allowed)
+    {
+        sleepThroughBlock (buffer, midi);
+        return;
+    }
+
     synth.renderNextBlock (buffer, midi, 0, numSamples);
+    const bool voicesSilent = buffer.hasBeenCleared() && !synth.anyVoiceActive();
+    if (sleepState.asleep)
+    {
+        if (voicesSilent && stillAsleep() && sleepState.allowed)
+        {
+            sleepThroughBlock (buffer, midi);
+            return;
+        }
+        // A note (or a new network) wakes the instrument: this block runs in full, the effects starting
+        // from rest, the note at its own sample position.
+        sleepState.wake();
+    }
+    sleepState.blockSize = numSamples;
 
     readHostTempo();
     advanceBlockSmoothers (numSamples);
@@ -383,6 +407,7 @@ void QuvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     feedAnalysis (buffer);
     previousDryWet = PluginParameters::read (effectDryWet);
     updateMeters (buffer);
+    watchForSilence (voicesSilent, numSamples);
 }
 
 void QuvexSynthAudioProcessor::applyPedalMode (juce::MidiBuffer& midi)
@@ -419,8 +444,16 @@ void QuvexSynthAudioProcessor::readHostTempo()
     synthParameters.quarterBeatRate = (float) (tempo / 60.0 * 0.25);
 }
 
-void QuvexSynthAudioProcessor::advanceBlockSmoothers (int numSamples)
+void QuvexSynthAudioProcessor::advanceBlockSmoothers (int numSamples, bool publishAlways)
 {
+    // Settled smoothers whose parameters have not moved publish the values they published last.
+    bool settled = !publishAlways;
+    for (size_t i = 0; i < blockSmoothers.size() && settled; ++i)
+        settled = !blockSmoothers[i].isSmoothing() &&
+                  blockSmoothers[i].getTargetValue() == PluginParameters::read (blockSmootherSources[i]);
+    if (settled)
+        return;
+
     std::array<float, 7> published{};
     for (size_t i = 0; i < blockSmoothers.size(); ++i)
     {
@@ -549,8 +582,6 @@ void QuvexSynthAudioProcessor::updateMeters (const juce::AudioBuffer<float>& buf
     const int numSamples = buffer.getNumSamples();
     for (int c = 0; c < activeChannels; ++c)
     {
-        auto& meter = meterLevels[(size_t) c];
-        meter.skip (numSamples);
         float level = meterFloorDb;
         if (numSamples > 0)
         {
@@ -559,12 +590,19 @@ void QuvexSynthAudioProcessor::updateMeters (const juce::AudioBuffer<float>& buf
             if (power > 0.0f && std::isfinite (power))
                 level = juce::jmax (meterFloorDb, 10.0f * std::log10 (power));
         }
-        if (level >= meter.getCurrentValue())
-            meter.setCurrentAndTargetValue (level);
-        else if (level != meter.getTargetValue())
-            meter.setTargetValue (level);
-        meterLevelsDb[(size_t) c].store (meter.getCurrentValue(), std::memory_order_relaxed);
+        advanceMeter ((size_t) c, numSamples, level);
     }
+}
+
+void QuvexSynthAudioProcessor::advanceMeter (size_t channel, int numSamples, float levelDb) noexcept
+{
+    auto& meter = meterLevels[channel];
+    meter.skip (numSamples);
+    if (levelDb >= meter.getCurrentValue())
+        meter.setCurrentAndTargetValue (levelDb);
+    else if (levelDb != meter.getTargetValue())
+        meter.setTargetValue (levelDb);
+    meterLevelsDb[channel].store (meter.getCurrentValue(), std::memory_order_relaxed);
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "engine/EffectGraph.h"
 #include "engine/HostParameterSync.h"
 #include "engine/PluginParameters.h"
+#include "engine/SleepState.h"
 #include "engine/WaveTables.h"
 #include "presets/QuvexSynthProgram.h"
 
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,6 +33,16 @@ public:
         sustainLatched = shouldLatch;
         for (int channel = 1; channel <= 16; ++channel)
             juce::Synthesiser::handleSustainPedal (channel, shouldLatch);
+    }
+
+    /** True when some voice plays a note (takes the voice list's lock). */
+    bool anyVoiceActive() const
+    {
+        const juce::ScopedLock sl (lock);
+        for (auto* voice : voices)
+            if (voice->isVoiceActive())
+                return true;
+        return false;
     }
 
     void handleSustainPedal (int midiChannel, bool isDown) override
@@ -216,6 +228,15 @@ public:
         return meterLevelsDb[(size_t) juce::jlimit (0, 1, channel)].load (std::memory_order_relaxed);
     }
 
+    /** The sleep path (engine/SleepState.h) is on by default; off, every block is rendered in full, as
+        render comparisons and tests need. Any thread; takes effect at the next block. */
+    void setSleepAllowed (bool allowed) noexcept { sleepAllowed.store (allowed, std::memory_order_relaxed); }
+    /** True while the instrument sleeps through silence. Audio thread (or a test between blocks). */
+    bool isAsleep() const noexcept { return sleepState.asleep; }
+    /** Effect node blocks processed since construction, not counting the time-keeping of sleeping
+        effects. Audio thread (or a test between blocks). */
+    std::uint64_t getEffectBlocksProcessed() const noexcept { return effectBlocksProcessed; }
+
     /** Value handle of a parameter by identifier, or nullptr. */
     ValueHandle getHandle (const juce::String& parameterID) const
     {
@@ -226,6 +247,7 @@ public:
     juce::AudioProcessorValueTreeState valueTreeState;
 
     static constexpr int scopeSize = 1024;
+    static constexpr float meterFloorDb = -100.0f; // meter level at rest
     static constexpr int fftSize = 1024;
 
     juce::AudioBuffer<float> scopeBuffer; // oscilloscope ring, audio thread only
@@ -245,6 +267,29 @@ public:
     std::atomic<bool> fftBlockReady{false};
 
     juce::MidiKeyboardState keyboardState;
+
+    /** Whether notes went on or off on keyboardState (the editor's keyboard, the preview note) since the
+        audio thread last asked: asleep, the keyboard merge is skipped while there is nothing to merge. */
+    class KeyboardActivity : private juce::MidiKeyboardState::Listener
+    {
+    public:
+        explicit KeyboardActivity (juce::MidiKeyboardState& stateToWatch) : watched (stateToWatch)
+        {
+            watched.addListener (this);
+        }
+        ~KeyboardActivity() override { watched.removeListener (this); }
+        /** True once after any note on or off. Audio thread. */
+        bool takePending() noexcept { return pending.exchange (false, std::memory_order_acquire); }
+
+    private:
+        void handleNoteOn (juce::MidiKeyboardState*, int, int, float) override { noteActivity(); }
+        void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override { noteActivity(); }
+        void noteActivity() noexcept { pending.store (true, std::memory_order_release); }
+
+        juce::MidiKeyboardState& watched;
+        std::atomic<bool> pending{true};
+    };
+    KeyboardActivity keyboardActivity{keyboardState};
     juce::ChangeBroadcaster programChangeBroadcaster;
 
     /** Runs a function on the message thread, once per trigger (coalesced). */
@@ -324,15 +369,42 @@ private:
     void runEffectGraph (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int startSample, int numSamples);
     void applyPedalMode (juce::MidiBuffer& midi);
     void readHostTempo();
-    void advanceBlockSmoothers (int numSamples);
+    /** Steps the seven block-rate smoothers and publishes their values to synthParameters (skipped while
+        they are settled on their parameters, unless publishAlways). */
+    void advanceBlockSmoothers (int numSamples, bool publishAlways = false);
     void applyMasterGainAndClip (juce::AudioBuffer<float>& buffer);
     void feedAnalysis (const juce::AudioBuffer<float>& buffer);
     void updateMeters (const juce::AudioBuffer<float>& buffer);
+    /** One block of meter ballistics for channel c towards a block level in decibels. */
+    void advanceMeter (size_t channel, int numSamples, float levelDb) noexcept;
+
+    // The sleep path (ProcessorSleep.cpp).
+    /** Runs an effect unit on its node buffer, or, asleep, moves it on through silence. */
+    template <typename Unit>
+    void runNode (Unit& unit, int node, int numChannels) noexcept;
+    /** Counts blocks without a sounding voice and falls asleep once the running effects hold nothing
+        that could be heard. */
+    void watchForSilence (bool voicesSilent, int numSamples) noexcept;
+    bool fallAsleep() noexcept;
+    /** A block asleep: zeros out, the running effects, glides, meters and spectrum kept in time. */
+    void sleepThroughBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    /** True while asleep with the network as it was when the instrument fell asleep. */
+    bool stillAsleep() const noexcept
+    {
+        return sleepState.asleep && effectCounts[nodeIn].remaining == SleepState::restMark;
+    }
+    /** Passes a block length to every voice (their glide timing follows the last block's length). */
+    void tellVoicesBlockLength (int numSamples);
 
     // Block-rate smoothers in publishing order: set-1 sync, volume, pan, set-2 sync, volume, pan, ring.
     std::array<BlockSmoother, 7> blockSmoothers;
     std::array<ValueHandle, 7> blockSmootherSources{};
     ValueHandle masterVolume = nullptr;
+
+    SleepState sleepState;                   // audio thread only
+    std::atomic<bool> sleepAllowed{true};    // read once per block
+    bool effectsAtRest = false;              // runNode moves the units on instead of processing
+    std::uint64_t effectBlocksProcessed = 0; // test hook
 
     void applyProgram (const QuvexSynthProgram& program);
     QuvexSynthProgram makeFactoryProgram (int row, int number) const;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -228,6 +227,7 @@ void SynthVoice::updateBlockSettings (OscSet& set, int s, double baseFrequency) 
         set.depth[n] = readHandle (rows[lfoDepth]);
         set.lfoOn[n] = set.depth[n] != 0.0;
     }
+    set.modulated = std::any_of (set.lfoOn.begin(), set.lfoOn.end(), [] (bool on) { return on; });
 
     set.envGain.setTargetValue (readHandle (amp[envGain]));
 
@@ -239,10 +239,47 @@ void SynthVoice::updateBlockSettings (OscSet& set, int s, double baseFrequency) 
     set.sync = parameters.smoothedSync[si];
 }
 
+void SynthVoice::renderGenerators (int n, ChunkBuffers& chunk) noexcept
+{
+    std::array<MyLfo2*, numSets * numLfos> active{};
+    std::array<double*, numSets * numLfos> values{};
+    int count = 0;
+    for (size_t s = 0; s < (size_t) numSets; ++s)
+        for (size_t k = 0; k < (size_t) numLfos; ++k)
+            if (sets[s].lfoOn[k])
+            {
+                active[(size_t) count] = &sets[s].lfos[k];
+                values[(size_t) count++] = chunk.lfo[s][k].data();
+            }
+
+    // The envelopes step along with the LFO phases: each is a chain of dependent steps, and the chains
+    // overlap. Local copies stay in registers.
+    auto gain1 = sets[0].envGain, gain2 = sets[1].envGain;
+    auto amp1 = sets[0].ampEnvelope, amp2 = sets[1].ampEnvelope;
+    auto filter1 = sets[0].filterEnvelope, filter2 = sets[1].filterEnvelope;
+    MyLfo2::renderTogether (active.data(), values.data(), count, n,
+                            [&] (int i) noexcept
+                            {
+                                const auto k = (size_t) i;
+                                chunk.gain[0][k] = gain1.getNextValue();
+                                chunk.gain[1][k] = gain2.getNextValue();
+                                chunk.ampEnvelope[0][k] = amp1.getNextSample();
+                                chunk.ampEnvelope[1][k] = amp2.getNextSample();
+                                chunk.filterEnvelope[0][k] = filter1.getNextSample();
+                                chunk.filterEnvelope[1][k] = filter2.getNextSample();
+                            });
+    sets[0].envGain = gain1;
+    sets[1].envGain = gain2;
+    sets[0].ampEnvelope = amp1;
+    sets[1].ampEnvelope = amp2;
+    sets[0].filterEnvelope = filter1;
+    sets[1].filterEnvelope = filter2;
+}
+
 void SynthVoice::renderSet (int s, int n, double fm, double ring, ChunkBuffers& chunk) noexcept
 {
     auto& set = sets[(size_t) s];
-    const bool modulated = std::any_of (set.lfoOn.begin(), set.lfoOn.end(), [] (bool on) { return on; });
+    const bool modulated = set.modulated;
     if (s == 0)
     {
         if (modulated)
@@ -282,121 +319,160 @@ void SynthVoice::renderSetForWave (OscSet& set, int n, double fm, double ring, C
 template <bool Modulated, bool SecondSet, int Wave>
 void SynthVoice::renderSetChunk (OscSet& set, int n, double fm, double ring, ChunkBuffers& chunk) noexcept
 {
-    // The set's running state is copied in and written back after the chunk: local copies cannot alias the
-    // chunk buffers, so the compiler keeps them in registers. The arithmetic is unchanged.
-    auto oscillator = *set.oscillator;
-    auto filter = *set.filter;
-    auto firstFilter = *sets[0].filter; // run in set 2's pass
-    auto ampEnvelope = set.ampEnvelope;
-    auto filterEnvelope = set.filterEnvelope;
-    auto envGain = set.envGain;
-    auto lfos = set.lfos;
+    // The generators (LFOs, envelope gain ramp, envelopes) have run for the chunk. What depends on them
+    // alone (cutoff, filter settings, pitch, sync ratio, phase increments, pan) runs next, as straight
+    // loops that vectorise; then one loop runs the oscillator and the amplitude and, in set 2's pass, both
+    // filters and the pan. Every sample goes through the same operations in the same order as in a pass
+    // that works sample by sample.
+    constexpr size_t s = SecondSet ? 1 : 0;
+    using Samples = std::array<double, chunkSize>;
+    Samples cutoff, frequency, increment, syncLength;
+    const auto& lfo = chunk.lfo[s];
+    const auto& gain = chunk.gain[s];
+    const auto& envA = chunk.ampEnvelope[s];
+    // Set 1 leaves its filter settings, filter input and pan for set 2's pass.
+    Samples localCoefficient, localFeedback, localPan;
+    double* coefficient = SecondSet ? localCoefficient.data() : chunk.firstCoefficient.data();
+    double* feedback = SecondSet ? localFeedback.data() : chunk.firstFeedback.data();
+    double* pan = SecondSet ? localPan.data() : chunk.firstPan.data();
 
-    const std::array<bool, numLfos> lfoOn = set.lfoOn;
     const std::array<double, numLfos> depth = set.depth;
     const double setFrequency = set.frequency, setCutoff = set.cutoff, headroom = set.cutoffHeadroom;
     const double filterEnvGain = set.filterEnvGain, filterEnvVelocity = set.filterEnvVelocity;
-    const double ampVelocity = set.ampVelocity, volume = set.volume, sync = set.sync, pan = set.pan;
+    const double ampVelocity = set.ampVelocity, volume = set.volume, sync = set.sync, steadyPanValue = set.pan;
     const double noteVelocity = velocity;
 
-    // LFO n of the set; one that is off (depth 0) is not read here, as its value would be multiplied by 0.
-    // Its phase advances after the block, by the same steps.
-    const auto lfo = [&lfoOn, &lfos] (size_t index) noexcept { return lfoOn[index] ? lfos[index].next() : 0.0; };
-
-    // Without LFOs the sync ratio and the pan hold for the whole block.
-    const double steadyRatio = std::clamp (sync, minimumSyncRatio, maximumSyncRatio);
-    const double steadyPan = (std::clamp (pan, -1.0, 1.0) + 1.0) * 0.5;
-    if (!Modulated)
-        oscillator.setSyncLength (OscWaves::tableSize * steadyRatio);
-    // The filter envelope value the cutoff was last worked out from (none yet in this chunk).
-    float lastFilterEnvelope = std::numeric_limits<float>::quiet_NaN();
-
+    // Cutoff: squared filter envelope; LFO 2 swings it by at most the unmodulated term and the headroom.
     for (int i = 0; i < n; ++i)
     {
-        const double gain = envGain.getNextValue();
-
-        // Pitch: LFO 3 deviates the frequency by up to its depth in Hz.
-        const double pitched = Modulated ? setFrequency + lfo (2) * depth[2] : setFrequency;
-
-        // Cutoff: squared filter envelope; LFO 2 swings it by at most the unmodulated term and the headroom.
-        // Without LFO 2 the cutoff depends on the envelope alone, so a steady envelope (sustain, idle)
-        // leaves it as it was.
-        const float envF = filterEnvelope.getNextSample();
-        if (Modulated || envF != lastFilterEnvelope)
+        const auto k = (size_t) i;
+        const double envF = chunk.filterEnvelope[s][k];
+        const double e = envF * envF * filterEnvGain;
+        const double c0 = setCutoff * e;
+        double c = c0;
+        if constexpr (Modulated)
+            c = c0 + lfo[1][k] * std::min ({c0, depth[1], headroom});
+        cutoff[k] = e < 1.0 ? std::abs (c + c * filterEnvVelocity * noteVelocity + cutoffFloor) : fullyOpenCutoff;
+    }
+    // A cutoff at or below the minimum leaves the filter's cutoff as it was.
+    {
+        double normalised = set.filter->normalisedCutoff;
+        for (int i = 0; i < n; ++i)
         {
-            lastFilterEnvelope = envF;
-            const double e = (double) envF * envF * filterEnvGain;
-            const double c0 = setCutoff * e;
-            double c = c0;
-            if (Modulated)
-                c = c0 + lfo (1) * std::min ({c0, depth[1], headroom});
-            const double cutoff =
-                e < 1.0 ? std::abs (c + c * filterEnvVelocity * noteVelocity + cutoffFloor) : fullyOpenCutoff;
-            if (cutoff > minimumCutoff && cutoff != filter.normalisedCutoff)
-                filter.setCutoff (cutoff);
+            if (cutoff[(size_t) i] > minimumCutoff)
+                normalised = cutoff[(size_t) i];
+            cutoff[(size_t) i] = normalised;
         }
+        set.filter->normalisedCutoff = normalised;
+    }
+    const double resonance = set.filter->resonance;
+    for (int i = 0; i < n; ++i)
+    {
+        // The filter's coefficient and feedback, as VoiceFilter::setCutoff works them out.
+        const double k =
+            std::clamp (cutoff[(size_t) i], VoiceFilter::lowestCoefficient, VoiceFilter::highestCoefficient);
+        coefficient[i] = k;
+        feedback[i] = resonance / (1.0 - k) + resonance;
+    }
+    if (n > 0)
+        set.filter->feedback = feedback[n - 1];
 
-        // FM: set 1's dry output swings set 2's frequency by up to fm times its own frequency.
-        const double frequency = SecondSet ? chunk.carrier[i] * fm * setFrequency + pitched : pitched;
-
-        // Hard sync: the table runs r times faster and restarts once per note period.
+    // Pitch (LFO 3 deviates the frequency by up to its depth in Hz), FM (set 1's dry output swings set
+    // 2's frequency by up to fm times its own frequency) and hard sync (the table runs r times faster
+    // and restarts once per note period).
+    auto& oscillator = *set.oscillator;
+    const double steadyRatio = std::clamp (sync, minimumSyncRatio, maximumSyncRatio);
+    if constexpr (!Modulated)
+        oscillator.setSyncLength (OscWaves::tableSize * steadyRatio);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto k = (size_t) i;
+        double pitched = setFrequency;
+        if constexpr (Modulated)
+            pitched = setFrequency + lfo[2][k] * depth[2];
+        double f = pitched;
+        if constexpr (SecondSet)
+            f = chunk.carrier[k] * fm * setFrequency + pitched;
         double ratio = steadyRatio;
-        if (Modulated)
+        if constexpr (Modulated)
         {
-            ratio = std::clamp (lfo (3) * depth[3] + sync, minimumSyncRatio, maximumSyncRatio);
-            oscillator.setSyncLength (OscWaves::tableSize * ratio);
+            ratio = std::clamp (lfo[3][k] * depth[3] + sync, minimumSyncRatio, maximumSyncRatio);
+            syncLength[k] = OscWaves::tableSize * ratio;
         }
-        const double x = oscillator.template next<Wave> (frequency * ratio);
+        frequency[k] = f * ratio;
+        increment[k] = oscillator.incrementFor (frequency[k]);
+    }
 
-        const double envA = ampEnvelope.getNextSample();
-        double a = x * (envA * envA) * gain;
-        if (Modulated)
-            a *= 1.0 + lfo (0) * depth[0];
+    // Pan, with LFO 5.
+    const double steadyPan = (std::clamp (steadyPanValue, -1.0, 1.0) + 1.0) * 0.5;
+    for (int i = 0; i < n; ++i)
+    {
+        if constexpr (Modulated)
+            pan[i] = (std::clamp (lfo[4][(size_t) i] * depth[4] + steadyPanValue, -1.0, 1.0) + 1.0) * 0.5;
+        else
+            pan[i] = steadyPan;
+    }
+
+    // The oscillator and the amplitude (squared envelope, gain ramp, LFO 1, velocity; then volume and, for
+    // set 2, ring). Set 2's pass also runs both filters: each filter's recursion is a long chain of
+    // dependent operations, and the chains of two filters and an oscillator overlap.
+    auto localOscillator = oscillator;
+    auto filter = *set.filter;
+    auto firstFilter = *sets[0].filter;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto k = (size_t) i;
+        if constexpr (Modulated)
+            localOscillator.setSyncLength (syncLength[k]);
+        const double x = localOscillator.template nextWithIncrement<Wave> (increment[k]);
+
+        double a = x * (envA[k] * envA[k]) * gain[k];
+        if constexpr (Modulated)
+            a *= 1.0 + lfo[0][k] * depth[0];
         a = a + ampVelocity * a;
 
         double w = volume * a;
-        if (SecondSet)
-            w = w * (1.0 - ring) + chunk.carrier[i] * a * ring * ringScale;
-        else
-            chunk.carrier[i] = a;
-
-        const double p = Modulated ? (std::clamp (lfo (4) * depth[4] + pan, -1.0, 1.0) + 1.0) * 0.5 : steadyPan;
-        if (SecondSet)
+        if constexpr (SecondSet)
         {
-            const double p1 = chunk.firstPan[i];
+            w = w * (1.0 - ring) + chunk.carrier[k] * a * ring * ringScale;
+            const double p1 = chunk.firstPan[k];
             const double y1 =
-                firstFilter.processWith (chunk.firstInput[i], chunk.firstCoefficient[i], chunk.firstFeedback[i]);
-            const double y = filter.process (w);
-            chunk.right[i] = y1 * p1;
-            chunk.left[i] = y1 * (1.0 - p1);
-            chunk.right[i] += y * p;
-            chunk.left[i] += y * (1.0 - p);
+                firstFilter.processWith (chunk.firstInput[k], chunk.firstCoefficient[k], chunk.firstFeedback[k]);
+            const double y = filter.processWith (w, coefficient[i], feedback[i]);
+            const double p = pan[i];
+            chunk.right[k] = y1 * p1;
+            chunk.left[k] = y1 * (1.0 - p1);
+            chunk.right[k] += y * p;
+            chunk.left[k] += y * (1.0 - p);
         }
         else
         {
-            chunk.firstInput[i] = w;
-            chunk.firstCoefficient[i] = filter.coefficient();
-            chunk.firstFeedback[i] = filter.feedback;
-            chunk.firstPan[i] = p;
+            chunk.carrier[k] = a;
+            chunk.firstInput[k] = w;
         }
     }
-
-    *set.oscillator = oscillator;
-    *set.filter = filter;
-    if (SecondSet)
+    if (n > 0)
+        localOscillator.rememberFrequency (frequency[(size_t) n - 1], increment[(size_t) n - 1]);
+    oscillator = localOscillator;
+    if constexpr (SecondSet)
+    {
+        *set.filter = filter;
         *sets[0].filter = firstFilter;
-    set.ampEnvelope = ampEnvelope;
-    set.filterEnvelope = filterEnvelope;
-    set.envGain = envGain;
-    if (Modulated)
-        set.lfos = lfos;
+    }
+}
+
+void SynthVoice::noteBlockLength (int numSamples) noexcept
+{
+    if (numSamples > 0)
+        glideFactor = 1.0 / (numSamples * glideBlocksPerSecond);
 }
 
 void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
 {
+    ++renderCalls;
     if (numSamples <= 0)
         return;
-    glideFactor = 1.0 / (numSamples * glideBlocksPerSecond);
+    noteBlockLength (numSamples);
 
     // The synthesiser renders every voice, playing or not. A voice cut without a tail (stolen, or all
     // sound off) stays silent, and its envelopes are cleared so that its next note starts from zero.
@@ -445,9 +521,16 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& buffer, int startSam
     // sees exactly the arithmetic of a sample-by-sample pass; the split only lets each set run a loop fitted to its
     // modulation.
     ChunkBuffers chunk;
+    // An LFO that is off (depth 0) reads as 0: its value would be multiplied by 0. Its phase advances
+    // after the block, by the same steps.
+    for (size_t s = 0; s < (size_t) numSets; ++s)
+        for (size_t k = 0; k < (size_t) numLfos; ++k)
+            if (sets[s].modulated && !sets[s].lfoOn[k])
+                chunk.lfo[s][k].fill (0.0);
     for (int done = 0; done < numSamples;)
     {
         const int n = juce::jmin (chunkSize, numSamples - done);
+        renderGenerators (n, chunk);
         renderSet (0, n, fm, ring, chunk);
         renderSet (1, n, fm, ring, chunk);
 
@@ -490,8 +573,7 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& buffer, int startSam
     for (auto& set : sets)
         for (size_t n = 0; n < (size_t) numLfos; ++n)
             if (!set.lfoOn[n] && set.lfos[n].increment != 0.0)
-                for (int i = 0; i < numSamples; ++i)
-                    set.lfos[n].advance();
+                set.lfos[n].advanceBy (numSamples);
 
     if (!anyAmpEnvelopeActive())
         clearCurrentNote();

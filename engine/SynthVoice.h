@@ -9,6 +9,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 /** The synthesiser's single sound: applies to every note and channel. */
@@ -62,6 +63,13 @@ public:
     void renderNextBlock (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) override;
     using juce::SynthesiserVoice::renderNextBlock;
 
+    /** The length of the block being rendered: the voice times its glide by the last one it saw. The
+        synthesiser tells every voice, playing or not, at every block. */
+    void noteBlockLength (int numSamples) noexcept;
+
+    /** Calls of renderNextBlock so far (a test hook). */
+    std::uint64_t getRenderCalls() const noexcept { return renderCalls; }
+
     /** Frequency factor of a pitch-wheel position: one octave up at 16384, one down at 0. */
     static float pitchWheelFactor (int wheelPosition) noexcept;
 
@@ -107,10 +115,11 @@ private:
         double sync = 1.0;                   // smoothed sync ratio, 1..12
         std::array<double, numLfos> depth{}; // LFO depths (row 2)
         std::array<bool, numLfos> lfoOn{};   // depth != 0: only then is the table read
+        bool modulated = false;              // some LFO of the set is on
     };
 
     /** Samples rendered per pass of the sets; the voice's scratch space lives on the stack. */
-    static constexpr int chunkSize = 32;
+    static constexpr int chunkSize = 64;
     struct ChunkBuffers
     {
         std::array<double, chunkSize> carrier; // set 1's dry output: FM and ring source of set 2
@@ -119,7 +128,14 @@ private:
         // runs in set 2's pass: each filter's recursion is a long chain of dependent operations, and
         // two independent chains in one loop take little longer than one.
         std::array<double, chunkSize> firstInput, firstCoefficient, firstFeedback, firstPan;
+        // The generators of both sets: LFO values (0 for an LFO that is off), the envelope gain ramp and
+        // the amplitude and filter envelopes.
+        std::array<std::array<std::array<double, chunkSize>, numLfos>, numSets> lfo;
+        std::array<std::array<double, chunkSize>, numSets> gain, ampEnvelope, filterEnvelope;
     };
+
+    /** The generators of both sets over the next n samples of the chunk, all in one pass. */
+    void renderGenerators (int n, ChunkBuffers& chunk) noexcept;
 
     void updateBlockSettings (OscSet& set, int s, double baseFrequency) noexcept;
     /** Renders set s over the next n samples of the chunk: set 1 up to its filter input, then set 2 with
@@ -150,4 +166,5 @@ private:
     double glideFactor = 1.0 / (512.0 * 250.0);
 
     std::array<OscSet, numSets> sets;
+    std::uint64_t renderCalls = 0;
 };

@@ -69,10 +69,11 @@ public:
     double feedback = 0.3 / (1.0 - 0.99) + 0.3;
     double stage1 = 0.0, stage2 = 0.0, stage3 = 0.0, stage4 = 0.0;
 
+    static constexpr double lowestCoefficient = 0.01, highestCoefficient = 0.99; // the cutoff's usable range
+
 private:
     double clampedCutoff() const noexcept
     {
-        constexpr double lowest = 0.01, highest = 0.99;
-        return std::clamp (normalisedCutoff, lowest, highest);
+        return std::clamp (normalisedCutoff, lowestCoefficient, highestCoefficient);
     }
 };

@@ -146,3 +146,43 @@ TEST (MyLfo2, RetriggerRestartsTheCycle)
     EXPECT_EQ (first, again);
 }
 } // namespace
+
+namespace
+{
+// A block rendered in one go gives exactly the values of a sample-by-sample pass, for every wave, across
+// the whole offset range and at rates that wrap the phase within the block.
+TEST (MyLfo2, RenderedBlocksEqualSampleBySampleValues)
+{
+    WaveTableListfoLFO tables;
+    for (int wave = 0; wave <= WaveTableListfoLFO::inverseSaw; ++wave)
+    {
+        for (const float offset : {-0.5f, -0.3f, 0.0f, 0.27f, 0.5f})
+        {
+            for (const double rate : {0.37, 10.0, 2000.0})
+            {
+                MyLfo2 single, rendered, together, unused;
+                for (auto* lfo : {&single, &rendered, &together, &unused})
+                {
+                    lfo->prepare (&tables, sampleRate);
+                    lfo->update (rate, false, 0, 1.0, wave, offset);
+                }
+                std::vector<double> block (301), pair (301), other (301);
+                for (int round = 0; round < 7; ++round)
+                {
+                    rendered.render (block.data(), (int) block.size());
+                    MyLfo2* lfos[] = {&together, &unused};
+                    double* values[] = {pair.data(), other.data()};
+                    MyLfo2::renderTogether (lfos, values, 2, (int) pair.size(), [] (int) noexcept {});
+                    for (size_t i = 0; i < block.size(); ++i)
+                    {
+                        const double expected = single.next();
+                        ASSERT_EQ (block[i], expected) << "wave " << wave << " offset " << offset << " rate " << rate;
+                        ASSERT_EQ (pair[i], expected) << "wave " << wave << " offset " << offset << " rate " << rate;
+                    }
+                }
+                EXPECT_EQ (rendered.phase, single.phase);
+            }
+        }
+    }
+}
+} // namespace
