@@ -2,9 +2,9 @@
 
 #include "gui/EditorGlobals.h"
 #include "gui/SlidersGroup.h"
-#include "gui/strips/StripPainting.h"
 #include "gui/presetbrowser/PresetDialogs.h"
 #include "gui/presetbrowser/PresetPanelManager.h"
+#include "gui/strips/StripPainting.h"
 #include "presets/BankFiles.h"
 
 #include <algorithm>

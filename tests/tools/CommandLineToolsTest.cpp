@@ -60,7 +60,8 @@ protected:
     void SetUp() override
     {
         TempBankFolder::SetUp();
-        for (const auto* tool : {"synth-render", "install-factory-bank", "filmstrip-gen", "editor-snapshot"})
+        for (const auto* tool :
+             {"synth-render", "install-factory-bank", "filmstrip-gen", "editor-snapshot", "render-compare"})
             ASSERT_TRUE (toolFile (tool).existsAsFile()) << "not built: " << toolFile (tool).getFullPathName();
         midiFile = root.getChildFile ("song.mid");
         writeShortMidiFile (midiFile);
@@ -109,6 +110,10 @@ const std::vector<BadInvocation> badInvocations{
     {"filmstrip-gen", {}, "usage: filmstrip-gen"},
     {"editor-snapshot", {"@out", "--frobnicate"}, "unknown option --frobnicate"},
     {"editor-snapshot", {"@out", "1150by600"}, "is not a size"},
+    {"render-compare", {}, "both --before and --after are needed"},
+    {"render-compare", {"--before"}, "--before needs a value"},
+    {"render-compare", {"--frobnicate"}, "unknown option --frobnicate"},
+    {"render-compare", {"--before", "@midi", "--after", "@midi", "--programs", "3-1"}, "the range 3-1 is empty"},
 };
 } // namespace
 
@@ -148,7 +153,8 @@ TEST_F (CommandLineTools, BadInvocationsFailWithStatusTwoAndChangeNothing)
 TEST_F (CommandLineTools, HelpPrintsTheUsageAndDoesNothingElse)
 {
     const auto before = treeListing();
-    for (const auto* tool : {"synth-render", "install-factory-bank", "filmstrip-gen", "editor-snapshot"})
+    for (const auto* tool :
+         {"synth-render", "install-factory-bank", "filmstrip-gen", "editor-snapshot", "render-compare"})
     {
         SCOPED_TRACE (tool);
         for (const auto* help : {"--help", "-h"})

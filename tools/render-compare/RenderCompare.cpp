@@ -8,6 +8,8 @@
 // Programs that play the noise wave differ from run to run (each oscillator seeds its own generator); the
 // "run to run" column renders the "before" build twice and shows that floor for every program.
 
+#include "common/CommandLine.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
@@ -22,8 +24,6 @@
 
 namespace
 {
-constexpr int exitFailure = 1;
-constexpr int exitUsage = 2;
 constexpr int exitOverTolerance = 3;
 
 struct Options
@@ -62,38 +62,11 @@ void printUsage (std::ostream& out)
            "exit codes: 0 done, 1 a render failed, 2 bad arguments, 3 over the tolerance\n";
 }
 
-struct ToolError
-{
-    juce::String message;
-    int code;
-};
-
-[[noreturn]] void fail (const juce::String& message, int code = exitFailure)
-{
-    throw ToolError{message, code};
-}
-
-std::optional<double> parseNumber (const juce::String& text)
-{
-    const auto trimmed = text.trim().toStdString();
-    if (trimmed.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod (trimmed.c_str(), &end);
-    if (end != trimmed.c_str() + trimmed.size() || !std::isfinite (value))
-        return std::nullopt;
-    return value;
-}
-
-double requireNumber (const juce::String& option, const juce::String& text, double minimum, double maximum)
-{
-    const auto value = parseNumber (text);
-    if (!value || *value < minimum || *value > maximum)
-        fail (option + " needs a number from " + juce::String (minimum) + " to " + juce::String (maximum) + ", not \"" +
-                  text + "\"",
-              exitUsage);
-    return *value;
-}
+using command_line::exitFailure;
+using command_line::exitUsage;
+using command_line::fail;
+using command_line::requireNumber;
+using command_line::requireWholeNumber;
 
 juce::File fileArgument (const juce::String& path)
 {
@@ -113,8 +86,6 @@ Options parseArguments (const juce::StringArray& args)
                 fail (arg + " needs a value", exitUsage);
             return args[++i];
         };
-        if (arg == "--help" || arg == "-h")
-            throw ToolError{{}, 0};
         if (arg == "--before")
         {
             options.before = fileArgument (next());
@@ -132,8 +103,8 @@ Options parseArguments (const juce::StringArray& args)
             const auto text = next();
             const auto first = text.upToFirstOccurrenceOf ("-", false, false);
             const auto last = text.contains ("-") ? text.fromFirstOccurrenceOf ("-", false, false) : first;
-            options.firstProgram = (int) requireNumber (arg, first, 0.0, 100000.0);
-            options.lastProgram = (int) requireNumber (arg, last, 0.0, 100000.0);
+            options.firstProgram = requireWholeNumber (arg, first, 1, 100000);
+            options.lastProgram = requireWholeNumber (arg, last, 1, 100000);
             if (options.lastProgram < options.firstProgram)
                 fail ("--programs: the range " + text + " is empty", exitUsage);
         }
@@ -144,7 +115,7 @@ Options parseArguments (const juce::StringArray& args)
         else if (arg == "--sr")
             options.sampleRate = requireNumber (arg, next(), 8000.0, 768000.0);
         else if (arg == "--block")
-            options.blockSize = (int) requireNumber (arg, next(), 1.0, 65536.0);
+            options.blockSize = requireWholeNumber (arg, next(), 1, 65536);
         else if (arg == "--tail")
             options.tailSeconds = requireNumber (arg, next(), 0.0, 600.0);
         else if (arg == "--no-run-to-run")
@@ -154,7 +125,7 @@ Options parseArguments (const juce::StringArray& args)
         else if (arg == "--keep")
             options.keepFolder = fileArgument (next());
         else
-            fail ("unknown argument " + arg + " (try --help)", exitUsage);
+            fail (command_line::unknownArgument (arg), exitUsage);
     }
     if (!haveBefore || !haveAfter)
         fail ("both --before and --after are needed (try --help)", exitUsage);
@@ -205,7 +176,7 @@ void writeMidi (const juce::MidiFile& midi, const juce::File& file)
 {
     juce::FileOutputStream stream (file);
     if (stream.failedToOpen() || !stream.setPosition (0) || stream.truncate().failed() || !midi.writeTo (stream))
-        fail ("cannot write " + file.getFullPathName());
+        fail ("cannot write " + file.getFullPathName(), exitFailure);
 }
 
 /** Starts a renderer on one program; the caller waits for it. */
@@ -228,7 +199,7 @@ std::unique_ptr<juce::ChildProcess> startRender (const juce::File& renderer, con
                               midi.getFullPathName()};
     auto process = std::make_unique<juce::ChildProcess>();
     if (!process->start (command, juce::ChildProcess::wantStdErr))
-        fail ("cannot start " + renderer.getFullPathName());
+        fail ("cannot start " + renderer.getFullPathName(), exitFailure);
     return process;
 }
 
@@ -238,7 +209,8 @@ void finishRender (juce::ChildProcess& process, const juce::File& renderer, int 
     process.waitForProcessToFinish (-1);
     if (process.getExitCode() != 0)
         fail (renderer.getFullPathName() + " failed on program " + juce::String (program) + ":\n" +
-              messages.trim().fromLastOccurrenceOf ("\r", false, false));
+                  messages.trim().fromLastOccurrenceOf ("\r", false, false),
+              exitFailure);
 }
 
 juce::AudioBuffer<float> readWav (const juce::File& file)
@@ -246,10 +218,10 @@ juce::AudioBuffer<float> readWav (const juce::File& file)
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
     if (reader == nullptr)
-        fail ("cannot read " + file.getFullPathName());
+        fail ("cannot read " + file.getFullPathName(), exitFailure);
     juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
     if (!reader->read (&buffer, 0, (int) reader->lengthInSamples, 0, true, true))
-        fail ("cannot read " + file.getFullPathName());
+        fail ("cannot read " + file.getFullPathName(), exitFailure);
     return buffer;
 }
 
@@ -293,7 +265,7 @@ int run (const Options& options)
                                 : juce::File::getSpecialLocation (juce::File::tempDirectory)
                                       .getNonexistentChildFile ("render-compare", {}, false);
     if (!workFolder.createDirectory())
-        fail ("cannot create " + workFolder.getFullPathName());
+        fail ("cannot create " + workFolder.getFullPathName(), exitFailure);
 
     auto midi = options.midi;
     if (midi == juce::File())
@@ -356,24 +328,9 @@ int run (const Options& options)
 
 int main (int argc, char* argv[])
 {
+    const auto args = command_line::argumentsOf (argc, argv);
+    if (command_line::printUsageIfAsked (args, printUsage))
+        return command_line::exitSuccess;
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-    try
-    {
-        return run (parseArguments (args));
-    }
-    catch (const ToolError& error)
-    {
-        if (error.code == 0)
-        {
-            printUsage (std::cout);
-            return 0;
-        }
-        std::cerr << "render-compare: " << error.message << "\n";
-        if (error.code == exitUsage)
-            printUsage (std::cerr);
-        return error.code;
-    }
+    return command_line::runReportingFailures ("render-compare", [&args] { return run (parseArguments (args)); });
 }
