@@ -147,7 +147,13 @@ TEST_P (MonoSwitchHostTest, FollowsAutomationAndRestoredStateWithinABlockWithout
     const auto polyState = rig.get().saveState();
 
     const auto byAutomation = [mono] (bool on) { mono->setValue (on ? 1.0f : 0.0f); };
-    const auto byState = [&] (bool on) { rig.get().restoreState (on ? monoState : polyState); };
+    const auto byState = [&] (bool on)
+    {
+        rig.get().restoreState (on ? monoState : polyState);
+        // A host's message loop runs between blocks: JUCE's LV2 host empties there the queue of parameter
+        // notifications that the plug-in's audio callback fills, which would otherwise grow (in the host).
+        pumpMessages (20);
+    };
 
     playAcrossTheSwitch (rig, byAutomation, false); // warm-up
     rig.stats = {};
