@@ -610,14 +610,18 @@ bool QuvexSynthAudioProcessor::switchesDifferFromEffectMatrix() const noexcept
 {
     // Runs every block, idle or not: 144 relaxed loads and compares, no calls. A switch changed by host
     // automation or a generic parameter view is thereby heard from the next block on, and a network that
-    // already matches (including one with a cycle) is never rebuilt again.
+    // already matches (including one with a cycle) is never rebuilt again. Each row is compared without
+    // branches (a row's differences are or-ed together): in an idle instance this check is most of the
+    // block's own work.
     for (size_t i = 0; i < (size_t) numEffectNodes; ++i)
     {
         const auto& handles = effectConn[i];
         const int* row = effectMatrix[i].data();
+        int differences = 0;
         for (size_t j = 0; j < (size_t) numEffectNodes; ++j)
-            if ((int) handles[j]->load (std::memory_order_relaxed) != row[j])
-                return true;
+            differences |= (int) handles[j]->load (std::memory_order_relaxed) ^ row[j];
+        if (differences != 0)
+            return true;
     }
     return false;
 }

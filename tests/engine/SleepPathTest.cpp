@@ -199,26 +199,34 @@ TEST_P (SleepPath, AfterTheTailsEndOutputIsExactZerosAndNoVoiceOrEffectRuns)
 INSTANTIATE_TEST_SUITE_P (Networks, SleepPath, ::testing::Values (defaultNetwork, reverbAndDelay, modulatedChain),
                           [] (const auto& paramInfo) { return std::string (paramInfo.param.name); });
 
-TEST (SleepPathWaking, NetworkRebuiltWhileAsleepIsHeardAtTheNextNote)
+TEST (SleepPathWaking, NetworkChangedWhileAsleepIsHeardAtTheNextNote)
 {
-    // The reverb is switched in while the instrument sleeps (as a program change or host automation
-    // would); the next note is heard through it, exactly as without sleep.
-    const auto run = [] (bool sleepAllowed, bool& wasAsleep)
+    // The reverb is switched in while the instrument sleeps, with a rebuild request (a program change, the
+    // routing window) or by the switches alone (host automation); the next note is heard through it,
+    // exactly as without sleep.
+    const Patch reverb{"Reverb", {{nodeIn, nodeReverb}, {nodeReverb, nodeOut}}, {{"REVERBWETLEVEL", 0.8f}}};
+    for (const bool withRequest : {true, false})
     {
-        QuvexSynthAudioProcessor processor;
-        processor.setSleepAllowed (sleepAllowed);
-        processor.prepareToPlay (sampleRate, blockSize);
-        render (processor, {}, samplesPerSecond, blockSize);
-        wasAsleep = processor.isAsleep();
-        applyPatch (processor, {"Reverb", {{nodeIn, nodeReverb}, {nodeReverb, nodeOut}}, {{"REVERBWETLEVEL", 0.8f}}});
-        render (processor, {}, blockSize * 3, blockSize);
-        return render (processor, {{100, juce::MidiMessage::noteOn (1, 57, 1.0f)}}, samplesPerSecond, blockSize);
-    };
-    bool slept = false, unused = false;
-    const auto withSleep = run (true, slept);
-    const auto withoutSleep = run (false, unused);
-    EXPECT_TRUE (slept);
-    EXPECT_EQ (largestDifference (withSleep, withoutSleep), 0.0f);
+        SCOPED_TRACE (withRequest ? "rebuild requested" : "switches alone");
+        const auto run = [&] (bool sleepAllowed, bool& wasAsleep)
+        {
+            QuvexSynthAudioProcessor processor;
+            processor.setSleepAllowed (sleepAllowed);
+            processor.prepareToPlay (sampleRate, blockSize);
+            render (processor, {}, samplesPerSecond, blockSize);
+            wasAsleep = processor.isAsleep();
+            applyPatch (processor, reverb);
+            if (!withRequest)
+                processor.matrixChanged.store (false);
+            render (processor, {}, blockSize * 3, blockSize);
+            return render (processor, {{100, juce::MidiMessage::noteOn (1, 57, 1.0f)}}, samplesPerSecond, blockSize);
+        };
+        bool slept = false, unused = false;
+        const auto withSleep = run (true, slept);
+        const auto withoutSleep = run (false, unused);
+        EXPECT_TRUE (slept);
+        EXPECT_EQ (largestDifference (withSleep, withoutSleep), 0.0f);
+    }
 }
 
 TEST (SleepPathWaking, ControllersReachTheSynthesiserAndTheOnScreenKeyboardWakesIt)
