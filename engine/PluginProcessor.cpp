@@ -215,6 +215,9 @@ QuvexSynthAudioProcessor::QuvexSynthAudioProcessor()
 
 QuvexSynthAudioProcessor::~QuvexSynthAudioProcessor()
 {
+    for (int i = 0; i < numEffectNodes; ++i)
+        for (int j = 0; j < numEffectNodes; ++j)
+            valueTreeState.removeParameterListener (connectionSwitchId (i, j), &switchWatcher);
     const juce::ScopedLock lock (synth.getLock());
     synth.clearVoices();
 }
@@ -265,6 +268,7 @@ void QuvexSynthAudioProcessor::createEffectNetworkParameters()
             valueTreeState.createAndAddParameter (
                 std::make_unique<juce::AudioParameterInt> (makeId (switchId), switchId, 0, 1, inToOut ? 1 : 0));
             effectConn[(size_t) i][(size_t) j] = valueTreeState.getRawParameterValue (switchId);
+            valueTreeState.addParameterListener (switchId, &switchWatcher);
         }
     }
 
@@ -351,7 +355,8 @@ void QuvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     currentBlockSize = numSamples;
     activeChannels = juce::jmin (buffer.getNumChannels(), 2);
 
-    if (matrixChanged.load (std::memory_order_acquire) || switchesDifferFromEffectMatrix())
+    if (matrixChanged.load (std::memory_order_acquire) ||
+        (switchWatcher.touched.exchange (false, std::memory_order_acquire) && switchesDifferFromEffectMatrix()))
         rebuildEffectMatrix();
 
     // Asleep with no host MIDI, only a key played on the keyboard state can bring a note.
@@ -608,11 +613,10 @@ void QuvexSynthAudioProcessor::advanceMeter (size_t channel, int numSamples, flo
 //==============================================================================
 bool QuvexSynthAudioProcessor::switchesDifferFromEffectMatrix() const noexcept
 {
-    // Runs every block, idle or not: 144 relaxed loads and compares, no calls. A switch changed by host
-    // automation or a generic parameter view is thereby heard from the next block on, and a network that
-    // already matches (including one with a cycle) is never rebuilt again. Each row is compared without
-    // branches (a row's differences are or-ed together): in an idle instance this check is most of the
-    // block's own work.
+    // Runs in the block after any switch moved: 144 relaxed loads and compares, no calls. A switch changed
+    // by host automation or a generic parameter view is thereby heard from the next block on, and a network
+    // that already matches (including one with a cycle) is never rebuilt again. Each row is compared
+    // without branches (a row's differences are or-ed together).
     for (size_t i = 0; i < (size_t) numEffectNodes; ++i)
     {
         const auto& handles = effectConn[i];

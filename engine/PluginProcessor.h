@@ -366,6 +366,17 @@ private:
     void rebuildEffectMatrix();
     /** True when any "EFFECTCONN" switch differs from the network in use (effectMatrix). Audio thread. */
     bool switchesDifferFromEffectMatrix() const noexcept;
+
+    /** Raised by every change of an "EFFECTCONN" switch, whatever made it (host automation, a generic
+        parameter view, a state restore, a program), once the new value is stored (release); taken by the
+        audio thread (acquire), which then compares the switches with the network in use. Blocks in which
+        no switch moved, idle ones above all, skip the comparison. Any thread; only an atomic store. */
+    struct SwitchWatcher : juce::AudioProcessorValueTreeState::Listener
+    {
+        void parameterChanged (const juce::String&, float) override { touched.store (true, std::memory_order_release); }
+        std::atomic<bool> touched{true};
+    };
+    SwitchWatcher switchWatcher;
     void runEffectGraph (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int startSample, int numSamples);
     void applyPedalMode (juce::MidiBuffer& midi);
     void readHostTempo();
