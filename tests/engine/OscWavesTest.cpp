@@ -201,8 +201,9 @@ TEST (OscWaves, NoiseStaysInItsRange)
         highest = std::max (highest, (double) x);
     }
     mean /= (double) out.size();
+    // [-0.125, 0.125) in double; a value just below the top rounds to 0.125 when stored as a float sample.
     EXPECT_GE (lowest, -0.125);
-    EXPECT_LT (highest, 0.125);
+    EXPECT_LE (highest, 0.125);
     EXPECT_LT (lowest, -0.12);
     EXPECT_GT (highest, 0.12);
     EXPECT_NEAR (mean, 0.0, 2.0e-3);

@@ -152,10 +152,12 @@ TEST_P (MonoSwitchHostTest, FollowsAutomationAndRestoredStateWithinABlockWithout
         rig.get().restoreState (on ? monoState : polyState);
         // A host's message loop runs between blocks: JUCE's LV2 host empties there the queue of parameter
         // notifications that the plug-in's audio callback fills, which would otherwise grow (in the host).
-        pumpMessages (20);
+        pumpMessages (50);
     };
 
-    playAcrossTheSwitch (rig, byAutomation, false); // warm-up
+    // Warm-up of both paths (JUCE's LV2 host sizes its notification queue on the first restored states).
+    playAcrossTheSwitch (rig, byAutomation, false);
+    playAcrossTheSwitch (rig, byState, false);
     rig.stats = {};
     // QUVEX_HOST_TRAP_ALLOCATIONS=1 stops a debugger at the first allocation after the warm-up.
     rig.get().trapAllocations (std::getenv ("QUVEX_HOST_TRAP_ALLOCATIONS") != nullptr);
