@@ -155,9 +155,16 @@ TEST_P (MonoSwitchHostTest, FollowsAutomationAndRestoredStateWithinABlockWithout
         pumpMessages (50);
     };
 
-    // Warm-up of both paths (JUCE's LV2 host sizes its notification queue on the first restored states).
-    playAcrossTheSwitch (rig, byAutomation, false);
-    playAcrossTheSwitch (rig, byState, false);
+    playAcrossTheSwitch (rig, byAutomation, false); // warm-up
+    // JUCE's LV2 host queues the plug-in's parameter notifications for its message loop and grows that
+    // queue (in the host) when the loop falls behind, as it may on a loaded machine. Restores with no
+    // message loop between them size it for that once, before anything is counted.
+    for (int restore = 0; restore < 8; ++restore)
+    {
+        rig.get().restoreState ((restore % 2) == 0 ? monoState : polyState); // ends in poly
+        rig.block();
+    }
+    pumpMessages (50);
     rig.stats = {};
     // QUVEX_HOST_TRAP_ALLOCATIONS=1 stops a debugger at the first allocation after the warm-up.
     rig.get().trapAllocations (std::getenv ("QUVEX_HOST_TRAP_ALLOCATIONS") != nullptr);
