@@ -275,6 +275,64 @@ e2e_drag() {
   xdotool sleep 0.1 mouseup 1
 }
 
+# Drags with the left button from x1,y1 to x2,y2 in small steps, as a hand does.
+e2e_drag_from_to() {
+  local x1=$1 y1=$2 x2=$3 y2=$4 i
+  xdotool mousemove "$x1" "$y1" sleep 0.1 mousedown 1
+  for i in $(seq 1 10); do
+    xdotool mousemove $((x1 + (x2 - x1) * i / 10)) $((y1 + (y2 - y1) * i / 10)) sleep 0.03
+  done
+  xdotool sleep 0.1 mouseup 1
+}
+
+# The X window of the app titled $1 that is showing, or nothing.
+e2e_app_window() {
+  xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name "^$1\$" 2>/dev/null | head -n1
+}
+
+e2e_window_showing() { [ -n "$(e2e_app_window "$1")" ] && awk -F'\t' -v t="$1" '$1 == t {ok=1} END{exit !ok}' "$E2E_MAP"; }
+e2e_window_gone() { [ -z "$(e2e_app_window "$1")" ] && ! awk -F'\t' -v t="$1" '$1 == t {ok=1} END{exit !ok}' "$E2E_MAP"; }
+
+# Asks the window titled $1 to close through the window manager (its close button's request), and waits
+# until it is gone from the screen and from the app's desktop.
+e2e_close_window() {
+  local title=$1 window
+  window=$(e2e_app_window "$title")
+  [ -n "$window" ] || e2e_fail "no showing window titled '$title' to close"
+  wmctrl -i -c "$window" || e2e_fail "wmctrl could not ask the window '$title' to close"
+  e2e_wait_for 30 "the window '$title' to close" e2e_window_gone "$title"
+}
+
+# Replaces the text of the first text editor matching (after the field list) with $1, as typed on the
+# keyboard, and waits until the editor shows it. (Keys a busy machine lost are typed again, once.)
+e2e_type_text() {
+  local text=$1 attempt
+  shift
+  for attempt in 1 2; do
+    e2e_click "$@"
+    xdotool sleep 0.1 key --clearmodifiers ctrl+a sleep 0.1 type --delay 40 "$text"
+    e2e_poll 10 e2e_text_is "$text" "$@" && return
+  done
+  e2e_fail "typing '$text' into $* left '$(e2e_text "$@")'"
+}
+
+# The text field of the first component matching (empty when none shows).
+e2e_text() { e2e_find "$@" 2>/dev/null | head -n1 | cut -f4; }
+
+# Succeeds when the first component matching (after the expected text) shows that text.
+e2e_text_is() {
+  local expected=$1
+  shift
+  [ "$(e2e_text "$@")" = "$expected" ]
+}
+
+# Succeeds when the first component matching (after the expected value) has that value.
+e2e_value_is() {
+  local expected=$1
+  shift
+  [ "$(e2e_find "$@" 2>/dev/null | head -n1 | cut -f5)" = "$expected" ]
+}
+
 # A screenshot of the whole screen, numbered in step order, kept in the output folder.
 e2e_screenshot() {
   E2E_STEP=$((E2E_STEP + 1))
