@@ -123,8 +123,9 @@ TEST_F (MapFixture, ListRowsCarryTheirAccessibleNames)
     juce::StringArray rowTexts;
     for (auto& entry : juce::StringArray::fromLines (description))
         if (const auto fields = juce::StringArray::fromTokens (entry, "\t", "");
-            fields[1] == "juce::ListBox::RowComponent")
+            fields[1] == "juce::ListBox::RowComponent" && fields[3].isNotEmpty())
             rowTexts.add (fields[3]);
+    // Rows past the end of the list (empty slots of the box) have no text.
     EXPECT_EQ (rowTexts, juce::StringArray ({"Factory", "Pads", "Mine"})) << description;
     window.removeChildComponent (&list);
 }
