@@ -55,26 +55,35 @@ CONNECT_TO=8
 SELECTOR=(window="$E2E_APP_CLIENT" name=presetSelector)
 MONO=(window="$E2E_APP_CLIENT" text=Monophonic)
 
+menu_open() { e2e_shows type~PopupMenu text="$FACTORY_PROGRAM"; }
+
+# The menu is chosen from with the keyboard, as its items scroll under a resting pointer while the map
+# is a tenth of a second behind: the pointer leaves the menu (no item highlighted), Down moves from the
+# top to the item's place in the menu (counted in the map), Return chooses it.
 step_choose_factory_preset() {
-  local attempt
+  local attempt place
   for attempt in 1 2; do
     e2e_click "${SELECTOR[@]}"
-    if e2e_poll 15 e2e_find type~PopupMenu text="$FACTORY_PROGRAM" >/dev/null; then
+    if e2e_poll 15 menu_open; then
       e2e_screenshot preset-menu
       e2e_assert_drawn "the preset menu" 3 type~PopupMenu text="$FACTORY_PROGRAM"
-      e2e_click type~PopupMenu text="$FACTORY_PROGRAM"
+      place=$(awk -F'\t' -v t="$FACTORY_PROGRAM" '$2 ~ /PopupMenu.*ItemComponent/ {n++; if ($4 == t) {print n; exit}}' "$E2E_MAP")
+      xdotool mousemove 5 5 sleep 0.3
+      # shellcheck disable=SC2046
+      xdotool key --delay 150 $(printf 'Down %.0s' $(seq "$place")) Return
       e2e_poll 15 e2e_text_is "$FACTORY_PROGRAM" "${SELECTOR[@]}" && break
     fi
-    e2e_log "the preset menu or its item missed a click (attempt $attempt)"
-    xdotool key Escape
+    e2e_log "the preset menu missed a click or a key (attempt $attempt)"
+    menu_open && xdotool key Escape
+    e2e_poll 5 eval '! menu_open'
   done
   e2e_text_is "$FACTORY_PROGRAM" "${SELECTOR[@]}" ||
     e2e_fail "the preset selector shows '$(e2e_text "${SELECTOR[@]}")', expected '$FACTORY_PROGRAM'"
   e2e_wait_for 15 "the mono switch to follow the program" e2e_value_is 1 "${MONO[@]}"
-  e2e_wait_for 15 "the preset menu to close" eval '! e2e_find type~PopupMenu >/dev/null'
+  e2e_wait_for 15 "the preset menu to close" eval '! menu_open'
   e2e_screenshot factory-preset
   e2e_assert_drawn "the preset strip" 8 type=ControlPanel
-  e2e_log "the selector shows $FACTORY_PROGRAM; the mono switch is on"
+  e2e_log "the selector shows $FACTORY_PROGRAM (chosen in its menu); the mono switch is on"
 }
 
 # Opens the bank browser with the strip's bank button and waits for it to be drawn.
@@ -85,7 +94,7 @@ open_bank_browser() {
     e2e_poll 15 e2e_window_showing "$BROWSER" && break
   done
   e2e_wait_for 15 "the window '$BROWSER'" e2e_window_showing "$BROWSER"
-  e2e_wait_for 15 "the bank list" e2e_find window="$BROWSER" name=bankList
+  e2e_wait_for 15 "the bank list" e2e_shows window="$BROWSER" name=bankList
 }
 
 # Dismisses a dialog titled $1 with its button $2, waiting for it to go (a lost click is made again).
@@ -103,15 +112,15 @@ step_new_bank() {
   e2e_screenshot bank-browser
   e2e_assert_drawn "the bank browser" 8 window="$BROWSER" type=PresetPanelManager
   e2e_click window="$BROWSER" text="New Bank"
-  e2e_wait_for 15 "the bank name dialog" e2e_find window="Add Preset" type=juce::TextEditor
+  e2e_wait_for 15 "the bank name dialog" e2e_shows window="Add Preset" type=juce::TextEditor
   e2e_type_text "$NEW_BANK" window="Add Preset" type=juce::TextEditor
   e2e_screenshot new-bank-name
   e2e_assert_drawn "the bank name dialog" 3 window="Add Preset" type=juce::TextEditor
   answer_dialog "Add Preset" OK
   e2e_wait_for 15 "the bank file '$NEW_BANK.json'" test -f "$QUVEX_BANK_DIR/$NEW_BANK.json"
-  e2e_wait_for 15 "the new bank's row" e2e_find window="$BROWSER" type=juce::ListBox::RowComponent text="$NEW_BANK"
+  e2e_wait_for 15 "the new bank's row" e2e_shows window="$BROWSER" type=juce::ListBox::RowComponent text="$NEW_BANK"
   e2e_wait_for 15 "the bank button to name the new bank" \
-    e2e_find window="$E2E_APP_CLIENT" text="Bank ($NEW_BANK)"
+    e2e_shows window="$E2E_APP_CLIENT" text="Bank ($NEW_BANK)"
   e2e_screenshot new-bank
   e2e_assert_drawn "the bank browser with the new bank" 8 window="$BROWSER" name=bankList
   e2e_close_window "$BROWSER"
@@ -120,7 +129,7 @@ step_new_bank() {
 
 step_save_program_into_new_bank() {
   e2e_click window="$E2E_APP_CLIENT" text="Save Preset"
-  e2e_wait_for 15 "the preset name dialog" e2e_find window="Add Preset" type=juce::TextEditor
+  e2e_wait_for 15 "the preset name dialog" e2e_shows window="Add Preset" type=juce::TextEditor
   e2e_type_text "$NEW_PROGRAM" window="Add Preset" type=juce::TextEditor
   answer_dialog "Add Preset" OK
   e2e_wait_for 15 "the selector to show the saved program" e2e_text_is "$NEW_PROGRAM" "${SELECTOR[@]}"
@@ -145,9 +154,9 @@ step_pick_program_in_new_bank() {
   open_bank_browser
   # The factory bank first: its first program (several voices) replaces the sound.
   click_row_until Factory e2e_value_is 0 "${MONO[@]}"
-  e2e_wait_for 15 "the factory bank's programs" e2e_find window="$BROWSER" type=juce::ListBox::RowComponent text="Factory 1"
+  e2e_wait_for 15 "the factory bank's programs" e2e_shows window="$BROWSER" type=juce::ListBox::RowComponent text="Factory 1"
   # Then the new bank, and its program in the list on the right.
-  click_row_until "$NEW_BANK" e2e_find window="$BROWSER" type=juce::ListBox::RowComponent text="$NEW_PROGRAM"
+  click_row_until "$NEW_BANK" e2e_shows window="$BROWSER" type=juce::ListBox::RowComponent text="$NEW_PROGRAM"
   click_row_until "$NEW_PROGRAM" e2e_value_is 1 "${MONO[@]}"
   e2e_wait_for 15 "the selector to show the picked program" e2e_text_is "$NEW_PROGRAM" "${SELECTOR[@]}"
   e2e_find window="$E2E_APP_CLIENT" text="Bank ($NEW_BANK)" >/dev/null ||
@@ -170,7 +179,7 @@ step_open_routing_and_connect() {
   done
   e2e_wait_for 15 "the window '$ROUTING'" e2e_window_showing "$ROUTING"
   e2e_wait_for 15 "the routing toggle to be on" e2e_value_is 1 "${ROUTING_TOGGLE[@]}"
-  e2e_wait_for 15 "the network's boxes" e2e_find window="$ROUTING" type=effectBox name="node$CONNECT_TO"
+  e2e_wait_for 15 "the network's boxes" e2e_shows window="$ROUTING" type=effectBox name="node$CONNECT_TO"
   ! feeds "$CONNECT_FROM" "$CONNECT_TO" || e2e_fail "node $CONNECT_FROM already feeds node $CONNECT_TO before the drag"
   e2e_focus_window "$ROUTING"
   e2e_screenshot routing-window

@@ -49,12 +49,16 @@ e2e_cleanup() {
     [ -n "${DISPLAY:-}" ] && timeout 10 "$E2E_IMPORT" -display "$DISPLAY" -window root "$E2E_OUT/at-failure.png" 2>/dev/null
     [ -n "${E2E_MAP:-}" ] && [ -f "$E2E_MAP" ] && cp "$E2E_MAP" "$E2E_OUT/components-at-failure.tsv"
   fi
-  local i pid
+  local i pid grace
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${E2E_PIDS[i]}
     kill -0 "$pid" 2>/dev/null || continue
     kill -TERM "$pid" 2>/dev/null
-    for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    # Tenths of a second. JACK's server gets longer: it may first wait out a client that was just killed,
+    # and only a server that stops by itself gives its place in JACK's registry back.
+    grace=30
+    [ "$pid" = "${E2E_JACK_PID:-}" ] && grace=150
+    for _ in $(seq "$grace"); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
@@ -133,11 +137,50 @@ e2e_start_jack() {
   e2e_require jackd jack_lsp jack_connect
   export JACK_DEFAULT_SERVER="quvex-e2e-$E2E_NAME-$$"
   export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
-  jackd --no-realtime --sync --timeout 10000 --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 -C 0 -P 2 \
-    >"$E2E_OUT/jackd.log" 2>&1 &
-  e2e_track $!
+  e2e_launch_jackd
+  e2e_poll 30 e2e_jack_answers_or_exited || true
+  if ! kill -0 "$E2E_JACK_PID" 2>/dev/null && grep -q "Too many servers" "$E2E_OUT/jackd.log"; then
+    e2e_reclaim_jack_registry
+    e2e_launch_jackd
+  fi
   e2e_wait_for 30 "the JACK server" eval 'jack_lsp >/dev/null 2>&1'
   e2e_log "JACK server $JACK_DEFAULT_SERVER (dummy driver, 48 kHz, 512 frames, synchronous)"
+}
+
+E2E_JACK_PID=""
+
+e2e_jack_answers_or_exited() { jack_lsp >/dev/null 2>&1 || ! kill -0 "$E2E_JACK_PID" 2>/dev/null; }
+
+e2e_launch_jackd() {
+  [ -n "$E2E_JACK_PID" ] && { wait "$E2E_JACK_PID" 2>/dev/null; e2e_untrack "$E2E_JACK_PID"; }
+  jackd --no-realtime --sync --timeout 10000 --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 -C 0 -P 2 \
+    >"$E2E_OUT/jackd.log" 2>&1 &
+  E2E_JACK_PID=$!
+  e2e_track "$E2E_JACK_PID"
+}
+
+# JACK keeps its servers in a shared registry of eight places, and a server that is killed (a check stopped
+# by its time limit) keeps its place until a server of the same name starts again. Each end-to-end server
+# has a name of its own, so places left by dead end-to-end servers are given back by starting a server
+# under each of their names and stopping it cleanly. Servers that answer are left alone, as is every server
+# not named by these checks.
+e2e_reclaim_jack_registry() {
+  local name pid _
+  e2e_log "JACK's server registry is full: giving back the places of end-to-end servers that died"
+  for name in $(find /dev/shm -maxdepth 1 \( -name 'jack_quvex-e2e-*_0_0' -o -name 'jack_sem.*_quvex-e2e-*' \) -printf '%f\n' |
+    sed -n 's/^jack_\(quvex-e2e-.*\)_0_0$/\1/p; s/^jack_sem\.[0-9]*_\(quvex-e2e-[a-z0-9-]*-[0-9]*\)_.*/\1/p' | sort -u); do
+    [ "$name" = "$JACK_DEFAULT_SERVER" ] && continue
+    JACK_DEFAULT_SERVER=$name timeout 5 jack_lsp >/dev/null 2>&1 && continue
+    jackd --no-realtime --name "$name" -d dummy -r 48000 -p 512 >>"$E2E_OUT/jackd-reclaim.log" 2>&1 &
+    pid=$!
+    for _ in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      JACK_DEFAULT_SERVER=$name timeout 5 jack_lsp >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+    kill -TERM "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
 }
 
 # ---------------------------------------------------------------------------------------------------
@@ -163,9 +206,17 @@ e2e_start_app() {
   e2e_log "Standalone started (run $E2E_APP_RUN, pid $E2E_APP_PID, window $E2E_WINDOW)"
 }
 
+# "X Y" of a window's top-left corner on the screen. (xdotool's getwindowgeometry adds the offset inside
+# the window manager's frame a second time for a window with a title bar of the desktop's: X's own answer
+# is used instead.)
+e2e_window_position() {
+  xwininfo -id "$1" 2>/dev/null | awk -F: '/Absolute upper-left X/ {x=$2+0} /Absolute upper-left Y/ {y=$2+0; found=1}
+    END {if (!found) exit 1; print x, y}'
+}
+
 e2e_map_matches_window() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$E2E_WINDOW")"
+  local X Y
+  read -r X Y <<<"$(e2e_window_position "$E2E_WINDOW")" || return 1
   e2e_find type=juce::StandaloneFilterWindow | awk -F'\t' -v x="$X" -v y="$Y" '$6==x && $7==y {ok=1} END{exit !ok}'
 }
 
@@ -191,6 +242,9 @@ e2e_find() {
   awk "$filter" "$E2E_MAP"
 }
 
+# Succeeds when a component matching shows (prints nothing: for polling).
+e2e_shows() { e2e_find "$@" >/dev/null; }
+
 # "x y w h" of the first component matching, waiting for it to show.
 e2e_rect() {
   local line=""
@@ -202,10 +256,11 @@ e2e_rect() {
   # A window of the app that the X server knows by its title (the main window, dialogs) is placed by the
   # window manager: its X position plus the component's place inside it. Menus and the like have no title
   # of their own and are placed by the app, which then knows where they are.
-  local title window X Y WIDTH HEIGHT SCREEN WINDOW
+  local title window position X Y
   title=$(echo "$line" | cut -f1)
-  window=$(xdotool search --all --pid "$E2E_APP_PID" --name "^$title\$" 2>/dev/null | head -n1)
-  if [ -n "$window" ] && eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" && [ -n "${X:-}" ]; then
+  window=$(xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name "^$title\$" 2>/dev/null | head -n1)
+  if [ -n "$window" ] && position=$(e2e_window_position "$window"); then
+    read -r X Y <<<"$position"
     echo "$line" | awk -F'\t' -v wx="$X" -v wy="$Y" '{print wx + $10, wy + $11, $8, $9}'
   else
     echo "$line" | awk -F'\t' '{print $6, $7, $8, $9}'
@@ -294,13 +349,18 @@ e2e_window_showing() { [ -n "$(e2e_app_window "$1")" ] && awk -F'\t' -v t="$1" '
 e2e_window_gone() { [ -z "$(e2e_app_window "$1")" ] && ! awk -F'\t' -v t="$1" '$1 == t {ok=1} END{exit !ok}' "$E2E_MAP"; }
 
 # Asks the window titled $1 to close through the window manager (its close button's request), and waits
-# until it is gone from the screen and from the app's desktop.
+# until it is gone from the screen and from the app's desktop. A request that a loaded desktop lost is
+# made again (at most three in all), and said so in the log.
 e2e_close_window() {
-  local title=$1 window
-  window=$(e2e_app_window "$title")
-  [ -n "$window" ] || e2e_fail "no showing window titled '$title' to close"
-  wmctrl -i -c "$window" || e2e_fail "wmctrl could not ask the window '$title' to close"
-  e2e_wait_for 30 "the window '$title' to close" e2e_window_gone "$title"
+  local title=$1 window attempt
+  for attempt in 1 2 3; do
+    window=$(e2e_app_window "$title")
+    [ -n "$window" ] || { e2e_window_gone "$title" && return; e2e_fail "no showing window titled '$title' to close"; }
+    wmctrl -i -c "$window" || e2e_fail "wmctrl could not ask the window '$title' to close"
+    e2e_poll 10 e2e_window_gone "$title" && return
+    e2e_log "the window '$title' is still open 10 s after the close request (attempt $attempt)" >&2
+  done
+  e2e_fail "the window '$title' did not close on three close requests"
 }
 
 # Replaces the text of the first text editor matching (after the field list) with $1, as typed on the
