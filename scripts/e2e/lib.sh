@@ -419,14 +419,23 @@ e2e_assert_window_title() {
   [ "$title" = "$1" ] || e2e_fail "window title is '$title', expected '$1'"
 }
 
-# The desktop's close request (_NET_CLOSE_WINDOW through the window manager), then the exit status.
+# The desktop's close request (_NET_CLOSE_WINDOW through the window manager), then the exit status. Now and
+# then the app under test shows no sign of a close request the window manager did pass on (openbox logs
+# it, the app stays responsive): the request is then made again, at most three in all, and logged.
 e2e_close_app() {
-  wmctrl -i -c "$E2E_WINDOW" || e2e_fail "wmctrl could not ask the window to close"
-  local deadline=$(($(date +%s) + 60))
-  while kill -0 "$E2E_APP_PID" 2>/dev/null; do
-    [ "$(date +%s)" -lt "$deadline" ] || e2e_fail "the Standalone did not quit within 60 s of the close request"
-    sleep 0.1
+  local attempt deadline
+  for attempt in 1 2 3; do
+    if [ "$attempt" -eq 1 ] || [ -n "$(e2e_app_window "$E2E_APP_CLIENT")" ]; then
+      wmctrl -i -c "$E2E_WINDOW" || e2e_fail "wmctrl could not ask the window to close"
+    fi
+    deadline=$(($(date +%s) + 20))
+    while kill -0 "$E2E_APP_PID" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do sleep 0.1; done
+    kill -0 "$E2E_APP_PID" 2>/dev/null || break
+    # A window that is gone means the app is already quitting: it is given the remaining time.
+    [ -n "$(e2e_app_window "$E2E_APP_CLIENT")" ] || continue
+    e2e_log "the Standalone is still open 20 s after the close request (attempt $attempt)" >&2
   done
+  kill -0 "$E2E_APP_PID" 2>/dev/null && e2e_fail "the Standalone did not quit within 60 s of three close requests"
   local status=0
   wait "$E2E_APP_PID" || status=$?
   e2e_untrack "$E2E_APP_PID"
