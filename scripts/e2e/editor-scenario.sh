@@ -47,10 +47,10 @@ NEW_BANK="Scenario Bank"
 NEW_PROGRAM="Scenario Program"
 BROWSER="Preset Panel"
 ROUTING="Effect Network"
-# The connection dragged in the routing window: Phaser (node 4) into Tremolo (node 8), neither of which the
+# The connection dragged in the routing window: Phaser (node 4) into Distortion (node 5), neither of which the
 # factory programs use.
 CONNECT_FROM=4
-CONNECT_TO=8
+CONNECT_TO=5
 
 SELECTOR=(window="$E2E_APP_CLIENT" name=presetSelector)
 MONO=(window="$E2E_APP_CLIENT" text=Monophonic)
