@@ -53,7 +53,7 @@ e2e_cleanup() {
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${E2E_PIDS[i]}
     kill -0 "$pid" 2>/dev/null || continue
-    kill -TERM "$pid" 2>/dev/null
+    kill -TERM "$pid" 2>/dev/null || true
     # Tenths of a second. JACK's server gets longer: it may first wait out a client that was just killed,
     # and only a server that stops by itself gives its place in JACK's registry back.
     grace=30
@@ -152,7 +152,7 @@ E2E_JACK_PID=""
 e2e_jack_answers_or_exited() { jack_lsp >/dev/null 2>&1 || ! kill -0 "$E2E_JACK_PID" 2>/dev/null; }
 
 e2e_launch_jackd() {
-  [ -n "$E2E_JACK_PID" ] && { wait "$E2E_JACK_PID" 2>/dev/null; e2e_untrack "$E2E_JACK_PID"; }
+  [ -n "$E2E_JACK_PID" ] && { wait "$E2E_JACK_PID" 2>/dev/null || true; e2e_untrack "$E2E_JACK_PID"; }
   jackd --no-realtime --sync --timeout 10000 --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 -C 0 -P 2 \
     >"$E2E_OUT/jackd.log" 2>&1 &
   E2E_JACK_PID=$!
@@ -178,8 +178,8 @@ e2e_reclaim_jack_registry() {
       JACK_DEFAULT_SERVER=$name timeout 5 jack_lsp >/dev/null 2>&1 && break
       sleep 0.1
     done
-    kill -TERM "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true # a server that found its name taken or no place has exited by itself
   done
 }
 
@@ -258,7 +258,7 @@ e2e_rect() {
   # of their own and are placed by the app, which then knows where they are.
   local title window position X Y
   title=$(echo "$line" | cut -f1)
-  window=$(xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name "^$title\$" 2>/dev/null | head -n1)
+  window=$(e2e_app_window "$title")
   if [ -n "$window" ] && position=$(e2e_window_position "$window"); then
     read -r X Y <<<"$position"
     echo "$line" | awk -F'\t' -v wx="$X" -v wy="$Y" '{print wx + $10, wy + $11, $8, $9}'
@@ -275,7 +275,7 @@ e2e_value() { e2e_find "$@" | head -n1 | cut -f5; }
 # hand the focus over after the click that asked for it.
 e2e_focus_window() {
   local title=$1 window
-  window=$(xdotool search --all --pid "$E2E_APP_PID" --name "^$title\$" | head -n1)
+  window=$(e2e_app_window "$title")
   [ -n "$window" ] || e2e_fail "no window titled '$title'"
   e2e_window_focused "$title" && return 0
   xdotool windowactivate "$window" >/dev/null 2>&1 || xdotool windowfocus "$window" >/dev/null 2>&1 || true
@@ -340,9 +340,16 @@ e2e_drag_from_to() {
   xdotool sleep 0.1 mouseup 1
 }
 
-# The X window of the app titled $1 that is showing, or nothing.
+# The X window of the app titled $1 that is showing, or nothing. (A search during which another window
+# comes or goes may fail with an X error: it is made again.)
 e2e_app_window() {
-  xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name "^$1\$" 2>/dev/null | head -n1
+  local found="" _
+  for _ in 1 2 3; do
+    found=$(xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name "^$1\$" 2>/dev/null) && break
+    [ -z "$found" ] || break
+    sleep 0.1
+  done
+  echo "$found" | head -n1
 }
 
 e2e_window_showing() { [ -n "$(e2e_app_window "$1")" ] && awk -F'\t' -v t="$1" '$1 == t {ok=1} END{exit !ok}' "$E2E_MAP"; }
