@@ -297,11 +297,19 @@ e2e_target() {
   e2e_rect "$@"
 }
 
+# The app reads X input only when its X connection becomes readable, while timers of its own (tooltips,
+# every 100 ms) make round trips to the X server that can move events already sent into Xlib's queue
+# unread: such an event waits there until the next one arrives, which for a person is the next
+# movement of the hand. A script's hand never moves by itself, so after each action the pointer is moved
+# one pixel and back: the app then gets an event, and reads the waiting ones too.
+e2e_wake_app() { xdotool mousemove_relative 1 0 sleep 0.05 mousemove_relative -- -1 0; }
+
 e2e_click() {
   local x y w h rect
   rect=$(e2e_target "$@") || exit 1
   read -r x y w h <<<"$rect"
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) sleep 0.1 click 1
+  e2e_wake_app
 }
 
 # Presses the mouse on a component and keeps it down (a key of the on-screen keyboard held) until
@@ -328,6 +336,7 @@ e2e_drag() {
   xdotool mousemove "$sx" "$sy" sleep 0.1 mousedown 1
   for i in $(seq 1 10); do xdotool mousemove $((sx + dx * i / 10)) $((sy + dy * i / 10)) sleep 0.03; done
   xdotool sleep 0.1 mouseup 1
+  e2e_wake_app
 }
 
 # Drags with the left button from x1,y1 to x2,y2 in small steps, as a hand does.
@@ -338,6 +347,7 @@ e2e_drag_from_to() {
     xdotool mousemove $((x1 + (x2 - x1) * i / 10)) $((y1 + (y2 - y1) * i / 10)) sleep 0.03
   done
   xdotool sleep 0.1 mouseup 1
+  e2e_wake_app
 }
 
 # The X window of the app titled $1 that is showing, or nothing. (A search during which another window
@@ -356,14 +366,16 @@ e2e_window_showing() { [ -n "$(e2e_app_window "$1")" ] && awk -F'\t' -v t="$1" '
 e2e_window_gone() { [ -z "$(e2e_app_window "$1")" ] && ! awk -F'\t' -v t="$1" '$1 == t {ok=1} END{exit !ok}' "$E2E_MAP"; }
 
 # Asks the window titled $1 to close through the window manager (its close button's request), and waits
-# until it is gone from the screen and from the app's desktop. A request that a loaded desktop lost is
-# made again (at most three in all), and said so in the log.
+# until it is gone from the screen and from the app's desktop. The app is woken (see e2e_wake_app) when
+# the window stays; a request still without effect is made again (at most three in all), and logged.
 e2e_close_window() {
   local title=$1 window attempt
   for attempt in 1 2 3; do
     window=$(e2e_app_window "$title")
     [ -n "$window" ] || { e2e_window_gone "$title" && return; e2e_fail "no showing window titled '$title' to close"; }
     wmctrl -i -c "$window" || e2e_fail "wmctrl could not ask the window '$title' to close"
+    e2e_poll 1 e2e_window_gone "$title" && return
+    e2e_wake_app
     e2e_poll 10 e2e_window_gone "$title" && return
     e2e_log "the window '$title' is still open 10 s after the close request (attempt $attempt)" >&2
   done
@@ -378,6 +390,7 @@ e2e_type_text() {
   for attempt in 1 2; do
     e2e_click "$@"
     xdotool sleep 0.1 key --clearmodifiers ctrl+a sleep 0.1 type --delay 40 "$text"
+    e2e_wake_app
     e2e_poll 10 e2e_text_is "$text" "$@" && return
   done
   e2e_fail "typing '$text' into $* left '$(e2e_text "$@")'"
@@ -426,15 +439,16 @@ e2e_assert_window_title() {
   [ "$title" = "$1" ] || e2e_fail "window title is '$title', expected '$1'"
 }
 
-# The desktop's close request (_NET_CLOSE_WINDOW through the window manager), then the exit status. Now and
-# then the app under test shows no sign of a close request the window manager did pass on (openbox logs
-# it, the app stays responsive): the request is then made again, at most three in all, and logged.
+# The desktop's close request (_NET_CLOSE_WINDOW through the window manager), then the exit status. The
+# app is woken (see e2e_wake_app) when it has not quit at once; a request still without effect is made
+# again, at most three in all, and logged.
 e2e_close_app() {
   local attempt deadline
   for attempt in 1 2 3; do
     if [ "$attempt" -eq 1 ] || [ -n "$(e2e_app_window "$E2E_APP_CLIENT")" ]; then
       wmctrl -i -c "$E2E_WINDOW" || e2e_fail "wmctrl could not ask the window to close"
     fi
+    e2e_poll 1 eval '! kill -0 "$E2E_APP_PID" 2>/dev/null' || e2e_wake_app
     deadline=$(($(date +%s) + 20))
     while kill -0 "$E2E_APP_PID" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do sleep 0.1; done
     kill -0 "$E2E_APP_PID" 2>/dev/null || break
