@@ -297,11 +297,12 @@ e2e_target() {
   e2e_rect "$@"
 }
 
-# The app reads X input only when its X connection becomes readable, while timers of its own (tooltips,
-# every 100 ms) make round trips to the X server that can move events already sent into Xlib's queue
-# unread: such an event waits there until the next one arrives, which for a person is the next
-# movement of the hand. A script's hand never moves by itself, so after each action the pointer is moved
-# one pixel and back: the app then gets an event, and reads the waiting ones too.
+# Now and then input the app has been sent (a click, a close request) waits unprocessed until the next
+# movement of the pointer, which for a person follows at once; a script's hand never moves by itself. So
+# after each action the pointer moves one pixel and back. (JUCE reads its X connection only when the
+# connection becomes readable, and timers of the app's own, tooltips every 100 ms, make X round trips;
+# an event moved into Xlib's queue by such a round trip is a likely cause. A request that still has no
+# effect is then made again, and logged.)
 e2e_wake_app() { xdotool mousemove_relative 1 0 sleep 0.05 mousemove_relative -- -1 0; }
 
 e2e_click() {
