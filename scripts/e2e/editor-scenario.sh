@@ -196,8 +196,11 @@ step_open_routing_and_connect() {
     e2e_log "the connection drag was lost (attempt $attempt)"
   done
   feeds "$CONNECT_FROM" "$CONNECT_TO" || e2e_fail "dragging from node $CONNECT_FROM onto node $CONNECT_TO made no connection"
-  # The mouse leaves the network so that no hover decoration is in the picture.
-  xdotool mousemove 5 5
+  # The pointer rests in the empty top-left corner of the network, clear of every box and handle, so that
+  # no hover decoration is in the picture (and the app still has the pointer: see e2e_wake_app).
+  local vx vy vw vh
+  read -r vx vy vw vh <<<"$(e2e_rect window="$ROUTING" type=EffectNetworkView)"
+  xdotool mousemove $((vx + 10)) $((vy + 10))
   e2e_screenshot connected
   e2e_assert_drawn "the routing window with the new connection" 8 window="$ROUTING" type=EffectNetworkView
   e2e_log "node $CONNECT_FROM connected to node $CONNECT_TO by dragging"
