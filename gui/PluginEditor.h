@@ -4,7 +4,6 @@
 #include "gui/EditorGlobals.h"
 #include "gui/KnobLookAndFeel.h"
 #include "gui/SlidersGroup.h"
-#include "gui/strips/ControlPanel.h"
 #include "gui/analysers/SimpleVueMeter.h"
 #include "gui/analysers/SpectrumView.h"
 #include "gui/analysers/Visualiser.h"
@@ -13,6 +12,7 @@
 #include "gui/displays/WaveFormGUI.h"
 #include "gui/pages/FilterGUI.h"
 #include "gui/pages/LFOTabbedComponent.h"
+#include "gui/strips/ControlPanel.h"
 #include "gui/strips/ControlPanel2.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>

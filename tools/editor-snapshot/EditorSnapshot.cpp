@@ -233,9 +233,9 @@ int main (int argc, char** argv)
         else if (isSize (arg))
             sizes.add (arg);
         else
-            return command_line::badCommandLine ("editor-snapshot", "\"" + arg + "\" is not a size WIDTHxHEIGHT (1 to " +
-                                                                         juce::String (largestSnapshotSide) +
-                                                                         " pixels each)");
+            return command_line::badCommandLine ("editor-snapshot",
+                                                 "\"" + arg + "\" is not a size WIDTHxHEIGHT (1 to " +
+                                                     juce::String (largestSnapshotSide) + " pixels each)");
     }
     for (const auto& name : sceneNames)
     {
