@@ -66,6 +66,11 @@ void BankListBoxModel::paintListBoxItem (int row, juce::Graphics& g, int width, 
     drawRowText (g, banks[(size_t) row].shownName, width, height);
 }
 
+juce::String BankListBoxModel::getNameForRow (int row)
+{
+    return juce::isPositiveAndBelow (row, (int) banks.size()) ? banks[(size_t) row].shownName : juce::String();
+}
+
 void BankListBoxModel::selectedRowsChanged (int lastRowSelected)
 {
     if (lastRowSelected == -1)
@@ -93,6 +98,11 @@ void PresetsListBoxModel::paintListBoxItem (int row, juce::Graphics& g, int widt
     g.setColour (highlighted ? juce::Colours::black : juce::Colours::white);
     if (juce::isPositiveAndBelow (row, names.size()))
         drawRowText (g, shownPresetName (names[row]), width, height); // a row past the list shows no text
+}
+
+juce::String PresetsListBoxModel::getNameForRow (int row)
+{
+    return juce::isPositiveAndBelow (row, names.size()) ? shownPresetName (names[row]) : juce::String();
 }
 
 void PresetsListBoxModel::selectedRowsChanged (int lastRowSelected)

@@ -44,6 +44,8 @@ public:
     int getNumRows() override;
     void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected) override;
     void selectedRowsChanged (int lastRowSelected) override;
+    /** The bank's name, as accessibility clients (screen readers) announce the row. */
+    juce::String getNameForRow (int row) override;
 
     QuvexSynthAudioProcessor* processor;
     std::vector<MyBankList> banks;
@@ -67,6 +69,8 @@ public:
     int getNumRows() override;
     void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected) override;
     void selectedRowsChanged (int lastRowSelected) override;
+    /** The preset's name as shown in the row, as accessibility clients announce it. */
+    juce::String getNameForRow (int row) override;
 
     QuvexSynthAudioProcessor* processor;
     juce::StringArray names;

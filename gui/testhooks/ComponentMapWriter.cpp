@@ -1,5 +1,8 @@
 #include "gui/testhooks/ComponentMapWriter.h"
 
+#include "engine/EffectGraph.h"
+#include "gui/routing/EffectNetworkView.h"
+
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
@@ -39,8 +42,8 @@ juce::String textOf (juce::Component& component)
         return editor->getText();
     if (component.getTitle().isNotEmpty())
         return component.getTitle();
-    // Menu items carry their text only through their accessibility description.
-    if (typeNameOf (component).contains ("PopupMenu"))
+    // Menu items and list rows carry their text only through their accessibility description.
+    if (const auto type = typeNameOf (component); type.contains ("PopupMenu") || type == "juce::ListBox::RowComponent")
         if (auto* handler = component.getAccessibilityHandler())
             return handler->getTitle();
     return {};
@@ -96,6 +99,26 @@ void describeKeys (juce::MidiKeyboardComponent& keyboard, juce::String& out)
     }
 }
 
+/** The routing window's boxes are painted, not components: one line each, named "node<N>", with the
+    effect's name as text and the nodes it feeds (switch on) as value, e.g. "3,11". A connection drag
+    starts at the middle of a box's right edge. */
+void describeEffectBoxes (EffectNetworkView& view, juce::String& out)
+{
+    const auto window = windowTitleOf (view);
+    const auto origin = view.getScreenPosition();
+    const auto boxes = view.currentBoxes();
+    const auto switches = view.currentSwitches();
+    for (size_t node = 0; node < boxes.size(); ++node)
+    {
+        juce::StringArray destinations;
+        for (size_t to = 0; to < switches[node].size(); ++to)
+            if (switches[node][to])
+                destinations.add (juce::String ((int) to));
+        out << line (window, "effectBox", "node" + juce::String ((int) node), effectProcessData[node].name,
+                     destinations.joinIntoString (","), boxes[node] + origin, positionInWindow (view, boxes[node]));
+    }
+}
+
 void describeTree (juce::Component& component, juce::String& out)
 {
     if (!component.isShowing())
@@ -103,6 +126,8 @@ void describeTree (juce::Component& component, juce::String& out)
     out << describeComponent (component);
     if (auto* keyboard = dynamic_cast<juce::MidiKeyboardComponent*> (&component))
         describeKeys (*keyboard, out);
+    if (auto* network = dynamic_cast<EffectNetworkView*> (&component))
+        describeEffectBoxes (*network, out);
     for (auto* child : component.getChildren())
         describeTree (*child, out);
 }

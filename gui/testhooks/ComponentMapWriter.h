@@ -20,8 +20,10 @@ inline constexpr const char* environmentVariable = "QUVEX_COMPONENT_MAP";
     its own without the app learning of it at once, so scripts add these to the window's X position).
     Text is a button's, label's, combo box's or text editor's text, else the component's title; value is a
     slider's value, a button's toggle state (0/1), a combo box's selected item id, "focused" for a window
-    with the keyboard focus, else empty. An
-    on-screen keyboard adds a line of type "key" named "note<N>" for each visible C. */
+    with the keyboard focus, else empty. A menu item's or list row's text is its accessible title. An
+    on-screen keyboard adds a line of type "key" named "note<N>" for each visible C; the routing window's
+    network adds a line of type "effectBox" named "node<N>" for each box (text: the effect's name; value: the
+    nodes it feeds, comma-separated). */
 juce::String describeDesktop();
 
 /** One line of describeDesktop() for one component (no keyboard extras). */

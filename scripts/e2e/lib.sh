@@ -49,12 +49,16 @@ e2e_cleanup() {
     [ -n "${DISPLAY:-}" ] && timeout 10 "$E2E_IMPORT" -display "$DISPLAY" -window root "$E2E_OUT/at-failure.png" 2>/dev/null
     [ -n "${E2E_MAP:-}" ] && [ -f "$E2E_MAP" ] && cp "$E2E_MAP" "$E2E_OUT/components-at-failure.tsv"
   fi
-  local i pid
+  local i pid grace
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${E2E_PIDS[i]}
     kill -0 "$pid" 2>/dev/null || continue
-    kill -TERM "$pid" 2>/dev/null
-    for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -TERM "$pid" 2>/dev/null || true
+    # Tenths of a second. JACK's server gets longer: it may first wait out a client that was just killed,
+    # and only a server that stops by itself gives its place in JACK's registry back.
+    grace=30
+    [ "$pid" = "${E2E_JACK_PID:-}" ] && grace=150
+    for _ in $(seq "$grace"); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
@@ -133,11 +137,50 @@ e2e_start_jack() {
   e2e_require jackd jack_lsp jack_connect
   export JACK_DEFAULT_SERVER="quvex-e2e-$E2E_NAME-$$"
   export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
-  jackd --no-realtime --sync --timeout 10000 --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 -C 0 -P 2 \
-    >"$E2E_OUT/jackd.log" 2>&1 &
-  e2e_track $!
+  e2e_launch_jackd
+  e2e_poll 30 e2e_jack_answers_or_exited || true
+  if ! kill -0 "$E2E_JACK_PID" 2>/dev/null && grep -q "Too many servers" "$E2E_OUT/jackd.log"; then
+    e2e_reclaim_jack_registry
+    e2e_launch_jackd
+  fi
   e2e_wait_for 30 "the JACK server" eval 'jack_lsp >/dev/null 2>&1'
   e2e_log "JACK server $JACK_DEFAULT_SERVER (dummy driver, 48 kHz, 512 frames, synchronous)"
+}
+
+E2E_JACK_PID=""
+
+e2e_jack_answers_or_exited() { jack_lsp >/dev/null 2>&1 || ! kill -0 "$E2E_JACK_PID" 2>/dev/null; }
+
+e2e_launch_jackd() {
+  [ -n "$E2E_JACK_PID" ] && { wait "$E2E_JACK_PID" 2>/dev/null || true; e2e_untrack "$E2E_JACK_PID"; }
+  jackd --no-realtime --sync --timeout 10000 --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 -C 0 -P 2 \
+    >"$E2E_OUT/jackd.log" 2>&1 &
+  E2E_JACK_PID=$!
+  e2e_track "$E2E_JACK_PID"
+}
+
+# JACK keeps its servers in a shared registry of eight places, and a server that is killed (a check stopped
+# by its time limit) keeps its place until a server of the same name starts again. Each end-to-end server
+# has a name of its own, so places left by dead end-to-end servers are given back by starting a server
+# under each of their names and stopping it cleanly. Servers that answer are left alone, as is every server
+# not named by these checks.
+e2e_reclaim_jack_registry() {
+  local name pid _
+  e2e_log "JACK's server registry is full: giving back the places of end-to-end servers that died"
+  for name in $(find /dev/shm -maxdepth 1 \( -name 'jack_quvex-e2e-*_0_0' -o -name 'jack_sem.*_quvex-e2e-*' \) -printf '%f\n' |
+    sed -n 's/^jack_\(quvex-e2e-.*\)_0_0$/\1/p; s/^jack_sem\.[0-9]*_\(quvex-e2e-[a-z0-9-]*-[0-9]*\)_.*/\1/p' | sort -u); do
+    [ "$name" = "$JACK_DEFAULT_SERVER" ] && continue
+    JACK_DEFAULT_SERVER=$name timeout 5 jack_lsp >/dev/null 2>&1 && continue
+    jackd --no-realtime --name "$name" -d dummy -r 48000 -p 512 >>"$E2E_OUT/jackd-reclaim.log" 2>&1 &
+    pid=$!
+    for _ in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      JACK_DEFAULT_SERVER=$name timeout 5 jack_lsp >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true # a server that found its name taken or no place has exited by itself
+  done
 }
 
 # ---------------------------------------------------------------------------------------------------
@@ -163,9 +206,17 @@ e2e_start_app() {
   e2e_log "Standalone started (run $E2E_APP_RUN, pid $E2E_APP_PID, window $E2E_WINDOW)"
 }
 
+# "X Y" of a window's top-left corner on the screen. (xdotool's getwindowgeometry adds the offset inside
+# the window manager's frame a second time for a window with a title bar of the desktop's: X's own answer
+# is used instead.)
+e2e_window_position() {
+  xwininfo -id "$1" 2>/dev/null | awk -F: '/Absolute upper-left X/ {x=$2+0} /Absolute upper-left Y/ {y=$2+0; found=1}
+    END {if (!found) exit 1; print x, y}'
+}
+
 e2e_map_matches_window() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$E2E_WINDOW")"
+  local X Y
+  read -r X Y <<<"$(e2e_window_position "$E2E_WINDOW")" || return 1
   e2e_find type=juce::StandaloneFilterWindow | awk -F'\t' -v x="$X" -v y="$Y" '$6==x && $7==y {ok=1} END{exit !ok}'
 }
 
@@ -191,6 +242,9 @@ e2e_find() {
   awk "$filter" "$E2E_MAP"
 }
 
+# Succeeds when a component matching shows (prints nothing: for polling).
+e2e_shows() { e2e_find "$@" >/dev/null; }
+
 # "x y w h" of the first component matching, waiting for it to show.
 e2e_rect() {
   local line=""
@@ -202,10 +256,11 @@ e2e_rect() {
   # A window of the app that the X server knows by its title (the main window, dialogs) is placed by the
   # window manager: its X position plus the component's place inside it. Menus and the like have no title
   # of their own and are placed by the app, which then knows where they are.
-  local title window X Y WIDTH HEIGHT SCREEN WINDOW
+  local title window position X Y
   title=$(echo "$line" | cut -f1)
-  window=$(xdotool search --all --pid "$E2E_APP_PID" --name "^$title\$" 2>/dev/null | head -n1)
-  if [ -n "$window" ] && eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" && [ -n "${X:-}" ]; then
+  window=$(e2e_app_window "$title")
+  if [ -n "$window" ] && position=$(e2e_window_position "$window"); then
+    read -r X Y <<<"$position"
     echo "$line" | awk -F'\t' -v wx="$X" -v wy="$Y" '{print wx + $10, wy + $11, $8, $9}'
   else
     echo "$line" | awk -F'\t' '{print $6, $7, $8, $9}'
@@ -220,7 +275,7 @@ e2e_value() { e2e_find "$@" | head -n1 | cut -f5; }
 # hand the focus over after the click that asked for it.
 e2e_focus_window() {
   local title=$1 window
-  window=$(xdotool search --all --pid "$E2E_APP_PID" --name "^$title\$" | head -n1)
+  window=$(e2e_app_window "$title")
   [ -n "$window" ] || e2e_fail "no window titled '$title'"
   e2e_window_focused "$title" && return 0
   xdotool windowactivate "$window" >/dev/null 2>&1 || xdotool windowfocus "$window" >/dev/null 2>&1 || true
@@ -242,11 +297,20 @@ e2e_target() {
   e2e_rect "$@"
 }
 
+# Now and then input the app has been sent (a click, a close request) waits unprocessed until the next
+# movement of the pointer, which for a person follows at once; a script's hand never moves by itself. So
+# after each action the pointer moves one pixel and back. (JUCE reads its X connection only when the
+# connection becomes readable, and timers of the app's own, tooltips every 100 ms, make X round trips;
+# an event moved into Xlib's queue by such a round trip is a likely cause. A request that still has no
+# effect is then made again, and logged.)
+e2e_wake_app() { xdotool mousemove_relative 1 0 sleep 0.05 mousemove_relative -- -1 0; }
+
 e2e_click() {
   local x y w h rect
   rect=$(e2e_target "$@") || exit 1
   read -r x y w h <<<"$rect"
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) sleep 0.1 click 1
+  e2e_wake_app
 }
 
 # Presses the mouse on a component and keeps it down (a key of the on-screen keyboard held) until
@@ -273,6 +337,81 @@ e2e_drag() {
   xdotool mousemove "$sx" "$sy" sleep 0.1 mousedown 1
   for i in $(seq 1 10); do xdotool mousemove $((sx + dx * i / 10)) $((sy + dy * i / 10)) sleep 0.03; done
   xdotool sleep 0.1 mouseup 1
+  e2e_wake_app
+}
+
+# Drags with the left button from x1,y1 to x2,y2 in small steps, as a hand does.
+e2e_drag_from_to() {
+  local x1=$1 y1=$2 x2=$3 y2=$4 i
+  xdotool mousemove "$x1" "$y1" sleep 0.1 mousedown 1
+  for i in $(seq 1 10); do
+    xdotool mousemove $((x1 + (x2 - x1) * i / 10)) $((y1 + (y2 - y1) * i / 10)) sleep 0.03
+  done
+  xdotool sleep 0.1 mouseup 1
+  e2e_wake_app
+}
+
+# The X window of the app titled $1 that is showing, or nothing. (A search during which another window
+# comes or goes may fail with an X error: it is made again.)
+e2e_app_window() {
+  local found="" _
+  for _ in 1 2 3; do
+    found=$(xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name "^$1\$" 2>/dev/null) && break
+    [ -z "$found" ] || break
+    sleep 0.1
+  done
+  echo "$found" | head -n1
+}
+
+e2e_window_showing() { [ -n "$(e2e_app_window "$1")" ] && awk -F'\t' -v t="$1" '$1 == t {ok=1} END{exit !ok}' "$E2E_MAP"; }
+e2e_window_gone() { [ -z "$(e2e_app_window "$1")" ] && ! awk -F'\t' -v t="$1" '$1 == t {ok=1} END{exit !ok}' "$E2E_MAP"; }
+
+# Asks the window titled $1 to close through the window manager (its close button's request), and waits
+# until it is gone from the screen and from the app's desktop. The app is woken (see e2e_wake_app) when
+# the window stays; a request still without effect is made again (at most three in all), and logged.
+e2e_close_window() {
+  local title=$1 window attempt
+  for attempt in 1 2 3; do
+    window=$(e2e_app_window "$title")
+    [ -n "$window" ] || { e2e_window_gone "$title" && return; e2e_fail "no showing window titled '$title' to close"; }
+    wmctrl -i -c "$window" || e2e_fail "wmctrl could not ask the window '$title' to close"
+    e2e_poll 1 e2e_window_gone "$title" && return
+    e2e_wake_app
+    e2e_poll 10 e2e_window_gone "$title" && return
+    e2e_log "the window '$title' is still open 10 s after the close request (attempt $attempt)" >&2
+  done
+  e2e_fail "the window '$title' did not close on three close requests"
+}
+
+# Replaces the text of the first text editor matching (after the field list) with $1, as typed on the
+# keyboard, and waits until the editor shows it. (Keys a busy machine lost are typed again, once.)
+e2e_type_text() {
+  local text=$1 attempt
+  shift
+  for attempt in 1 2; do
+    e2e_click "$@"
+    xdotool sleep 0.1 key --clearmodifiers ctrl+a sleep 0.1 type --delay 40 "$text"
+    e2e_wake_app
+    e2e_poll 10 e2e_text_is "$text" "$@" && return
+  done
+  e2e_fail "typing '$text' into $* left '$(e2e_text "$@")'"
+}
+
+# The text field of the first component matching (empty when none shows).
+e2e_text() { e2e_find "$@" 2>/dev/null | head -n1 | cut -f4; }
+
+# Succeeds when the first component matching (after the expected text) shows that text.
+e2e_text_is() {
+  local expected=$1
+  shift
+  [ "$(e2e_text "$@")" = "$expected" ]
+}
+
+# Succeeds when the first component matching (after the expected value) has that value.
+e2e_value_is() {
+  local expected=$1
+  shift
+  [ "$(e2e_find "$@" 2>/dev/null | head -n1 | cut -f5)" = "$expected" ]
 }
 
 # A screenshot of the whole screen, numbered in step order, kept in the output folder.
@@ -301,14 +440,24 @@ e2e_assert_window_title() {
   [ "$title" = "$1" ] || e2e_fail "window title is '$title', expected '$1'"
 }
 
-# The desktop's close request (_NET_CLOSE_WINDOW through the window manager), then the exit status.
+# The desktop's close request (_NET_CLOSE_WINDOW through the window manager), then the exit status. The
+# app is woken (see e2e_wake_app) when it has not quit at once; a request still without effect is made
+# again, at most three in all, and logged.
 e2e_close_app() {
-  wmctrl -i -c "$E2E_WINDOW" || e2e_fail "wmctrl could not ask the window to close"
-  local deadline=$(($(date +%s) + 60))
-  while kill -0 "$E2E_APP_PID" 2>/dev/null; do
-    [ "$(date +%s)" -lt "$deadline" ] || e2e_fail "the Standalone did not quit within 60 s of the close request"
-    sleep 0.1
+  local attempt deadline
+  for attempt in 1 2 3; do
+    if [ "$attempt" -eq 1 ] || [ -n "$(e2e_app_window "$E2E_APP_CLIENT")" ]; then
+      wmctrl -i -c "$E2E_WINDOW" || e2e_fail "wmctrl could not ask the window to close"
+    fi
+    e2e_poll 1 eval '! kill -0 "$E2E_APP_PID" 2>/dev/null' || e2e_wake_app
+    deadline=$(($(date +%s) + 20))
+    while kill -0 "$E2E_APP_PID" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do sleep 0.1; done
+    kill -0 "$E2E_APP_PID" 2>/dev/null || break
+    # A window that is gone means the app is already quitting: it is given the remaining time.
+    [ -n "$(e2e_app_window "$E2E_APP_CLIENT")" ] || continue
+    e2e_log "the Standalone is still open 20 s after the close request (attempt $attempt)" >&2
   done
+  kill -0 "$E2E_APP_PID" 2>/dev/null && e2e_fail "the Standalone did not quit within 60 s of three close requests"
   local status=0
   wait "$E2E_APP_PID" || status=$?
   e2e_untrack "$E2E_APP_PID"

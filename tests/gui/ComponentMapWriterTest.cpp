@@ -1,8 +1,13 @@
 #include "gui/testhooks/ComponentMapWriter.h"
+#include "engine/EffectGraph.h"
+#include "gui/routing/EffectNetworkView.h"
 #include "support/HeadlessDesktop.h"
+#include "support/RenderHarness.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace
 {
@@ -101,6 +106,82 @@ TEST_F (MapFixture, KeyboardAddsTheVisibleOctaveKeys)
     EXPECT_TRUE (lineNamed (description, "note36").isEmpty()) << "keys scrolled out of view are left out";
     window.removeChildComponent (&keyboard);
 }
+
+TEST_F (MapFixture, ListRowsCarryTheirAccessibleNames)
+{
+    struct Names : public juce::ListBoxModel
+    {
+        int getNumRows() override { return 3; }
+        void paintListBoxItem (int, juce::Graphics&, int, int, bool) override {}
+        juce::String getNameForRow (int row) override { return juce::StringArray ({"Factory", "Pads", "Mine"})[row]; }
+    } names;
+    juce::ListBox list ("bankList", &names);
+    list.setBounds (200, 10, 150, 200);
+    window.addAndMakeVisible (list);
+
+    const auto description = component_map::describeDesktop();
+    juce::StringArray rowTexts;
+    for (auto& entry : juce::StringArray::fromLines (description))
+        if (const auto fields = juce::StringArray::fromTokens (entry, "\t", "");
+            fields[1] == "juce::ListBox::RowComponent" && fields[3].isNotEmpty())
+            rowTexts.add (fields[3]);
+    // Rows past the end of the list (empty slots of the box) have no text.
+    EXPECT_EQ (rowTexts, juce::StringArray ({"Factory", "Pads", "Mine"})) << description;
+    window.removeChildComponent (&list);
+}
+
+/** Boxes of the routing network at the default positions: node n of the ten effects at x = 80 n + 20,
+    y = 250 for odd n and 200 for even n (In at 100, 50); 70 x 40 at scale 1, all times width / 1000. */
+struct EffectBoxCase
+{
+    int viewWidth;
+    int node;
+    juce::Rectangle<int> expected; // inside the view
+    const char* feeds;             // the value: nodes this one feeds
+};
+
+class EffectBoxLines : public MapFixture, public ::testing::WithParamInterface<EffectBoxCase>
+{
+};
+
+TEST_P (EffectBoxLines, RoutingViewAddsOneLinePerBoxAtItsDrawnPlace)
+{
+    const auto& c = GetParam();
+    QuvexSynthAudioProcessor processor;
+    // Phaser feeds Tremolo and Out; In feeds Out from the start.
+    for (const auto& [from, to] : {std::pair{nodePhaser, nodeTremolo}, std::pair{nodePhaser, nodeOut}})
+        test_support::setParameter (processor, connectionSwitchId (from, to), 1.0f);
+    EffectNetworkView view (processor);
+    view.setBounds (0, 0, c.viewWidth, c.viewWidth * 3 / 5);
+    window.addAndMakeVisible (view);
+
+    const auto description = component_map::describeDesktop();
+    const auto boxLine = lineNamed (description, "node" + juce::String (c.node));
+    ASSERT_EQ (boxLine.size(), 11) << description;
+    EXPECT_EQ (boxLine[0], "Map Test Window");
+    EXPECT_EQ (boxLine[1], "effectBox");
+    EXPECT_EQ (boxLine[3], juce::String (effectProcessData[(size_t) c.node].name));
+    EXPECT_EQ (boxLine[4], c.feeds);
+    const auto onScreen = c.expected + view.getScreenPosition();
+    EXPECT_EQ (boxLine[5].getIntValue(), onScreen.getX());
+    EXPECT_EQ (boxLine[6].getIntValue(), onScreen.getY());
+    EXPECT_EQ (boxLine[7].getIntValue(), c.expected.getWidth());
+    EXPECT_EQ (boxLine[8].getIntValue(), c.expected.getHeight());
+    EXPECT_EQ (boxLine[9].getIntValue(), c.expected.getX()) << "the view sits at the window's origin";
+    EXPECT_EQ (boxLine[10].getIntValue(), c.expected.getY());
+    int boxes = 0;
+    for (auto& entry : juce::StringArray::fromLines (description))
+        boxes += entry.contains ("\teffectBox\t") ? 1 : 0;
+    EXPECT_EQ (boxes, numEffectNodes);
+    window.removeChildComponent (&view);
+}
+
+INSTANTIATE_TEST_SUITE_P (DefaultPlaces, EffectBoxLines,
+                          ::testing::Values (EffectBoxCase{1000, nodeIn, {100, 50, 70, 40}, "11"},
+                                             EffectBoxCase{1000, nodePhaser, {340, 200, 70, 40}, "8,11"},
+                                             EffectBoxCase{1000, nodeTremolo, {660, 200, 70, 40}, ""},
+                                             EffectBoxCase{1000, nodeReverb, {100, 250, 70, 40}, ""},
+                                             EffectBoxCase{1500, nodePhaser, {510, 300, 105, 60}, "8,11"}));
 
 TEST_F (MapFixture, WriterReplacesTheFileOnlyWhenTheDesktopChanged)
 {

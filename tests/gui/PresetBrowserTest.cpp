@@ -102,6 +102,17 @@ TEST_F (PresetBrowserTest, OpensWithTheCurrentBankAndTheStoredPresetHighlighted)
     EXPECT_EQ (processor->getCurrentProgram(), 0); // opening applies nothing
 }
 
+TEST_F (PresetBrowserTest, RowsAreAnnouncedByTheNamesTheyShow)
+{
+    for (const auto* bank : {"Empty", "Factory", "Pads"})
+        EXPECT_EQ (browser->bankModel->getNameForRow (bankRow (bank)), bank);
+    EXPECT_EQ (browser->presetsModel->getNameForRow (12), processor->getProgramsNameString()[12]);
+    browser->presetsModel->names = juce::StringArray ({"Lead", ""});
+    EXPECT_EQ (browser->presetsModel->getNameForRow (1), "(no name)");
+    EXPECT_EQ (browser->presetsModel->getNameForRow (2), "") << "a row past the list has no name";
+    EXPECT_EQ (browser->bankModel->getNameForRow (-1), "");
+}
+
 TEST_F (PresetBrowserTest, ClickingABankLoadsItRefillsBothListsAndAppliesItsFirstProgram)
 {
     ASSERT_TRUE (clickRow (browser->bankList, bankRow ("Pads")));
