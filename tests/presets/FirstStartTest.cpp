@@ -142,15 +142,21 @@ TEST_P (FactoryFileKept, IsLeftByteIdentical)
         }
     }
     const auto before = treeListing();
-    juce::MemoryBlock bytesBefore;
-    factoryFile().loadFileAsData (bytesBefore);
+    // Compared as strings of bytes: the linked file is empty, and juce::MemoryBlock compares empty blocks
+    // through memcmp on null pointers.
+    const auto readBytes = [this]
+    {
+        juce::MemoryBlock bytes;
+        factoryFile().loadFileAsData (bytes);
+        return bytes.isEmpty() ? std::string()
+                               : std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    };
+    const auto bytesBefore = readBytes();
 
     auto processor = makeProcessor();
     EXPECT_FALSE (processor->installFactoryBank());
 
-    juce::MemoryBlock bytesAfter;
-    factoryFile().loadFileAsData (bytesAfter);
-    EXPECT_EQ (bytesAfter, bytesBefore);
+    EXPECT_EQ (readBytes(), bytesBefore);
     EXPECT_EQ (treeListing(), before);
     EXPECT_EQ (factoryFile().isSymbolicLink(), c.file == KeptFile::linkToAnEmptyFile);
     if (c.file == KeptFile::editedBank)
