@@ -14,6 +14,7 @@
 #include "Phrases.h"
 #include "ReportTable.h"
 #include "SpectralFingerprint.h"
+#include "common/CommandLine.h"
 
 #include "engine/PluginProcessor.h"
 #include "offline-render/OfflineRender.h"
@@ -46,8 +47,8 @@ using bank_report::Loudness;
 using bank_report::ProgramReport;
 using bank_report::TableFormat;
 
-constexpr int exitFailure = 1;
-constexpr int exitUsage = 2;
+using command_line::exitFailure;
+using command_line::exitUsage;
 struct Options
 {
     enum class Source
@@ -102,38 +103,14 @@ void printUsage()
                  "missing or refused bank or phrase. Banks are only read.\n";
 }
 
-/** A failure reported to the user: message and exit code. */
-struct ReportError
-{
-    juce::String message;
-    int code;
-};
-
+// Most refusals here are of the command line or of a bank or phrase asked for: exit status 2 unless said.
 [[noreturn]] void fail (const juce::String& message, int code = exitUsage)
 {
-    throw ReportError{message, code};
+    command_line::fail (message, code);
 }
 
-std::optional<double> parseNumber (const juce::String& text)
-{
-    const auto trimmed = text.trim().toStdString();
-    if (trimmed.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod (trimmed.c_str(), &end);
-    if (end != trimmed.c_str() + trimmed.size() || !std::isfinite (value))
-        return std::nullopt;
-    return value;
-}
-
-double requireNumber (const juce::String& option, const juce::String& text, double minimum, double maximum)
-{
-    const auto value = parseNumber (text);
-    if (!value || *value < minimum || *value > maximum)
-        fail (option + " needs a number from " + juce::String (minimum) + " to " + juce::String (maximum) + ", not \"" +
-              text + "\"");
-    return *value;
-}
+using command_line::parseNumber;
+using command_line::requireNumber;
 
 juce::File fileFromArgument (const juce::String& path)
 {
@@ -163,7 +140,7 @@ Options parseArguments (const juce::StringArray& args)
         };
 
         if (arg == "--help" || arg == "-h")
-            throw ReportError{{}, 0};
+            throw command_line::Failure{{}, command_line::exitSuccess};
         else if (arg == "--factory")
             chooseSource (arg, Options::Source::factory, {});
         else if (arg == "--bank")
@@ -560,7 +537,7 @@ int main (int argc, char* argv[])
             programs = loadPrograms (options);
         return report (options, programs);
     }
-    catch (const ReportError& error)
+    catch (const command_line::Failure& error)
     {
         if (error.code == 0)
         {
