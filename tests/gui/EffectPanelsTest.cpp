@@ -112,11 +112,15 @@ TEST_F (EffectPanels, RandChangesTheMarkedControlsOnlyEachAsOneHostEdit)
 
     const float cutOff = valueOf (processor, "CUTOFFDECIMATOR");
     const float rate = valueOf (processor, "RATEDECIMATOR");
+    const float bitBefore = valueOf (processor, "BITDECIMATOR");
     gui_test::click (strip.decimator.randButton);
     EXPECT_EQ (valueOf (processor, "CUTOFFDECIMATOR"), cutOff);
     EXPECT_NE (valueOf (processor, "RATEDECIMATOR"), rate);
-    EXPECT_EQ (host.begins, 2); // Rate and Bit
-    EXPECT_EQ (host.ends, 2);
+    // Rate, and Bit when its draw (one of 16 whole numbers) differs from the present value: an unchanged
+    // value is no edit and tells the host nothing.
+    const int expectedEdits = 1 + (valueOf (processor, "BITDECIMATOR") != bitBefore ? 1 : 0);
+    EXPECT_EQ (host.begins, expectedEdits);
+    EXPECT_EQ (host.ends, expectedEdits);
     processor.removeListener (&host);
 
     // Bit is whole numbers 1..16: a few presses reach a new value; every value stays in its range.
