@@ -38,6 +38,9 @@ public:
         the message thread; called on any other thread it is handed to the message thread. */
     void tellHostAfterRestore();
 
+    /** Drops a notification still queued for the message thread (the owner's teardown). Message thread. */
+    void cancelPendingNotification() { cancelPendingUpdate(); }
+
 private:
     void tellHostNow();
     void tellHost (int index, juce::AudioProcessorParameter& parameter, float normalisedValue, bool valueDiffers);

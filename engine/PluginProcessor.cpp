@@ -1,5 +1,7 @@
 #include "engine/PluginProcessor.h"
 
+#include "engine/MessageThreadHandover.h"
+
 #include "effects/NodeGuard.h"
 
 #include "engine/ExternalText.h"
@@ -172,7 +174,8 @@ juce::SynthesiserVoice* QuvexSynthesiser::findFreeVoice (juce::SynthesiserSound*
 //==============================================================================
 QuvexSynthAudioProcessor::QuvexSynthAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      valueTreeState (*this, &undoManager), scopeBuffer (1, scopeSize), synthParameters (valueTreeState)
+      valueTreeStateOwner (std::make_unique<juce::AudioProcessorValueTreeState> (*this, &undoManager)),
+      valueTreeState (*valueTreeStateOwner), scopeBuffer (1, scopeSize), synthParameters (valueTreeState)
 {
     scopeBuffer.clear();
     for (auto& level : meterLevelsDb)
@@ -215,11 +218,25 @@ QuvexSynthAudioProcessor::QuvexSynthAudioProcessor()
 
 QuvexSynthAudioProcessor::~QuvexSynthAudioProcessor()
 {
-    for (int i = 0; i < numEffectNodes; ++i)
-        for (int j = 0; j < numEffectNodes; ++j)
-            valueTreeState.removeParameterListener (connectionSwitchId (i, j), &switchWatcher);
-    const juce::ScopedLock lock (synth.getLock());
-    synth.clearVoices();
+    // A host may destroy the instance on a thread of its own while the message thread is inside one of
+    // its callbacks (the parameter state's timer, a deferred program change, the host sync, the program
+    // change message). The teardown of what those callbacks use runs on the message thread, after any
+    // callback in flight, and cancels what is still queued.
+    runOnMessageThreadAndWait (
+        [this]
+        {
+            deferredProgramChange.cancelPendingUpdate();
+            hostParameterSync.cancelPendingNotification();
+            programChangeBroadcaster.removeAllChangeListeners();
+            for (int i = 0; i < numEffectNodes; ++i)
+                for (int j = 0; j < numEffectNodes; ++j)
+                    valueTreeState.removeParameterListener (connectionSwitchId (i, j), &switchWatcher);
+            {
+                const juce::ScopedLock lock (synth.getLock());
+                synth.clearVoices();
+            }
+            valueTreeStateOwner.reset();
+        });
 }
 
 void QuvexSynthAudioProcessor::createEffectNetworkParameters()

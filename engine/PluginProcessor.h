@@ -244,7 +244,16 @@ public:
     }
 
     //==============================================================================
-    juce::AudioProcessorValueTreeState valueTreeState;
+    /** Declared before the parameter state, which records edits into it and must not outlive it. */
+    juce::UndoManager undoManager;
+
+private:
+    /** Owns the parameter state so that the destructor can hand its teardown to the message thread,
+        where its timer runs. */
+    std::unique_ptr<juce::AudioProcessorValueTreeState> valueTreeStateOwner;
+
+public:
+    juce::AudioProcessorValueTreeState& valueTreeState;
 
     static constexpr int scopeSize = 1024;
     static constexpr float meterFloorDb = -100.0f; // meter level at rest
@@ -311,7 +320,6 @@ public:
         changes, telling the host only of parameters whose copy may differ. */
     HostParameterSync hostParameterSync;
     QuvexSynthesiser synth;
-    juce::UndoManager undoManager;
     /** 0 off, 1 on (latched sustain), 2 switch-off pending. */
     std::atomic<int> pedalMode{0};
 

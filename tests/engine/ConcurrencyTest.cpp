@@ -181,3 +181,34 @@ TEST (Concurrency, AnalyserViewsReadWhileAudioRenders)
     EXPECT_TRUE (sawLevel);
     EXPECT_GE (processor.getClipOvershoot(), 0.0f);
 }
+
+TEST (Concurrency, DestroyedOffTheMessageThreadWhileItsCallbacksRun)
+{
+    // Plug-in wrappers on Linux run the message loop on a thread of their own while the host creates and
+    // destroys instances on another. Each instance here has its parameter state's timer due, a program
+    // change handed to the message thread and parameters to flush when the host thread destroys it; the
+    // message thread dispatches throughout.
+    std::atomic<bool> hostDone{false};
+    std::atomic<int> instances{0};
+    std::thread host (
+        [&]
+        {
+            juce::Random random (7);
+            for (int round = 0; round < 12; ++round)
+            {
+                auto processor = std::make_unique<QuvexSynthAudioProcessor>();
+                auto& params = processor->getParameters();
+                for (int k = 0; k < 40; ++k)
+                    params[random.nextInt (params.size())]->setValueNotifyingHost (random.nextFloat());
+                processor->setCurrentProgram (1 + random.nextInt (4));
+                std::this_thread::sleep_for (std::chrono::milliseconds (random.nextInt (120)));
+                processor.reset();
+                instances.fetch_add (1);
+            }
+            hostDone.store (true);
+        });
+    while (!hostDone.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    host.join();
+    EXPECT_EQ (instances.load(), 12);
+}
