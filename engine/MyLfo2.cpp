@@ -5,8 +5,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUVEX_LFO_WIDE_READS 1
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -37,7 +42,63 @@ double stepPhases (double phase, double inc, double length, double* phases, int 
     }
     return phase;
 }
+
+#if QUVEX_LFO_WIDE_READS
+bool processorHasAvx2() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}
+
+/** readAtPhases four reads at a time, for |offset| <= half the table: the same wrap, index, fraction and
+    interpolation as the two-at-a-time reads below, in the same order and precision (no fused
+    multiply-add), so the values are identical. Returns how many values it read. */
+__attribute__ ((target ("avx2"))) int readAtPhasesWide (const float* samples, bool stepped, double offset,
+                                                        double* values, int numValues) noexcept
+{
+    const __m256d offsets = _mm256_set1_pd (offset), lengths = _mm256_set1_pd (WaveTable::size);
+    const __m256d zeros = _mm256_setzero_pd();
+    const __m128i lastIndex = _mm_set1_epi32 (WaveTable::size - 1), one = _mm_set1_epi32 (1);
+    int i = 0;
+    for (; i + 4 <= numValues; i += 4)
+    {
+        __m256d q = _mm256_add_pd (offsets, _mm256_loadu_pd (values + i));
+        q = _mm256_sub_pd (q, _mm256_and_pd (_mm256_cmp_pd (q, lengths, _CMP_GE_OQ), lengths));
+        q = _mm256_add_pd (q, _mm256_and_pd (_mm256_cmp_pd (q, zeros, _CMP_LT_OQ), lengths));
+        q = _mm256_andnot_pd (_mm256_cmp_pd (q, lengths, _CMP_GE_OQ), q);
+        const __m128i index = _mm256_cvttpd_epi32 (q);
+        const __m128 a = _mm_i32gather_ps (samples, index, 4);
+        if (stepped)
+        {
+            _mm256_storeu_pd (values + i, _mm256_cvtps_pd (a));
+            continue;
+        }
+        const __m128 fraction = _mm256_cvtpd_ps (_mm256_sub_pd (q, _mm256_cvtepi32_pd (index)));
+        const __m128 b = _mm_i32gather_ps (samples, _mm_and_si128 (_mm_add_epi32 (index, one), lastIndex), 4);
+        _mm256_storeu_pd (values + i, _mm256_cvtps_pd (_mm_add_ps (a, _mm_mul_ps (fraction, _mm_sub_ps (b, a)))));
+    }
+    return i;
+}
+#else
+bool processorHasAvx2() noexcept
+{
+    return false;
+}
+#endif
+
+// Decided when the library loads, never on the audio thread; a test may switch the wide reads off.
+std::atomic<bool> wideReads{processorHasAvx2()};
 } // namespace
+
+bool MyLfo2::wideReadsAvailable() noexcept
+{
+    return processorHasAvx2();
+}
+
+bool MyLfo2::useWideReads (bool use) noexcept
+{
+    return wideReads.exchange (use && processorHasAvx2(), std::memory_order_relaxed);
+}
 
 void MyLfo2::prepare (const WaveTableListfoLFO* lfoTables, double newSampleRate) noexcept
 {
@@ -95,6 +156,10 @@ void MyLfo2::readAtPhases (double* values, int numValues) const noexcept
     // start), written with masks; then the same index, fraction and interpolation as one at a time.
     if (std::abs (offset) <= 0.5 * length && length == WaveTable::size)
     {
+#if QUVEX_LFO_WIDE_READS
+        if (wideReads.load (std::memory_order_relaxed))
+            i = readAtPhasesWide (table.samples.data(), blockStepped, offset, values, numValues);
+#endif
         const __m128d offsets = _mm_set1_pd (offset), lengths = _mm_set1_pd (length), zeros = _mm_setzero_pd();
         const float* samples = table.samples.data();
         constexpr int last = WaveTable::size - 1;

@@ -52,6 +52,50 @@ public:
     static void renderTogether (MyLfo2* const* lfos, double* const* values, int count, int numValues,
                                 Alongside&& alongside) noexcept
     {
+        stepTogether<true> (lfos, values, count, numValues, alongside);
+        for (int j = 0; j < count; ++j)
+            lfos[j]->readAtPhases (values[j], numValues);
+    }
+
+    /** advanceBy (numSamples) of count LFOs (at most maxTogether), their phases moving on in one loop. */
+    static void advanceTogether (MyLfo2* const* lfos, int count, int numSamples) noexcept
+    {
+        stepTogether<false> (lfos, nullptr, count, numSamples, [] (int) noexcept {});
+    }
+
+    static constexpr int maxTogether = 16;
+
+    /** True when this processor can read four table entries at a time (AVX2); such reads give the same
+        values as the others. */
+    static bool wideReadsAvailable() noexcept;
+    /** Test hook: switches the four-at-a-time reads on (where available) or off; returns the previous
+        setting. */
+    static bool useWideReads (bool use) noexcept;
+
+    /** numSamples calls of advance(). */
+    void advanceBy (int numSamples) noexcept;
+
+    /** Restarts the cycle (retrigger at a note start). */
+    void resetPhase() noexcept { phase = 0.0; }
+
+    double frequency = 0.0; // Hz, set every block
+    double increment = 0.0; // table samples per output sample, last used
+    double phase = 0.0;     // 0 <= phase < tableSize
+    double tableSize = WaveTable::size;
+    double sampleRate = 44100.0; // Hz
+    float phaseOffset = 0.0f;    // table samples, offset row x tableSize
+    const WaveTableListfoLFO* tables = nullptr;
+    int waveType = 0; // 0..4
+
+private:
+    /** The phases of count LFOs moved on numValues steps in one loop (with Store, written to values[j]),
+        calling alongside (i) once per sample i on the way. Each phase is a running sum; sums of different
+        LFOs (and whatever alongside runs) overlap in time where one after the other would wait on each
+        addition. */
+    template <bool Store, typename Alongside>
+    static void stepTogether (MyLfo2* const* lfos, double* const* values, int count, int numValues,
+                              Alongside&& alongside) noexcept
+    {
         // The usual case: every phase in range, moving on by less than a table length per sample (any
         // rate below the sample rate). One subtraction then wraps a phase exactly as tablephase::wrap.
         std::array<double, maxTogether> phases{}, increments{};
@@ -75,41 +119,25 @@ public:
                     double p = phases[(size_t) j] + increments[(size_t) j];
                     p = p >= length ? p - length : p;
                     phases[(size_t) j] = p;
-                    values[j][i] = p;
+                    if constexpr (Store)
+                        values[j][i] = p;
                 }
             }
             for (int j = 0; j < count; ++j)
                 lfos[j]->phase = phases[(size_t) j];
+            return;
         }
-        else
-        {
-            for (int i = 0; i < numValues; ++i)
-                alongside (i);
-            for (int j = 0; j < count; ++j)
-                lfos[j]->stepPhasesInto (values[j], numValues);
-        }
+        for (int i = 0; i < numValues; ++i)
+            alongside (i);
         for (int j = 0; j < count; ++j)
-            lfos[j]->readAtPhases (values[j], numValues);
+        {
+            if constexpr (Store)
+                lfos[j]->stepPhasesInto (values[j], numValues);
+            else
+                lfos[j]->advanceBy (numValues);
+        }
     }
 
-    static constexpr int maxTogether = 16;
-
-    /** numSamples calls of advance(). */
-    void advanceBy (int numSamples) noexcept;
-
-    /** Restarts the cycle (retrigger at a note start). */
-    void resetPhase() noexcept { phase = 0.0; }
-
-    double frequency = 0.0; // Hz, set every block
-    double increment = 0.0; // table samples per output sample, last used
-    double phase = 0.0;     // 0 <= phase < tableSize
-    double tableSize = WaveTable::size;
-    double sampleRate = 44100.0; // Hz
-    float phaseOffset = 0.0f;    // table samples, offset row x tableSize
-    const WaveTableListfoLFO* tables = nullptr;
-    int waveType = 0; // 0..4
-
-private:
     /** Advances numValues steps in the general way, writing each phase to values. */
     void stepPhasesInto (double* values, int numValues) noexcept;
     /** The table reads of render(), at the phases held in values. */

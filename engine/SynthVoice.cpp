@@ -251,29 +251,23 @@ void SynthVoice::renderGenerators (int n, ChunkBuffers& chunk) noexcept
                 active[(size_t) count] = &sets[s].lfos[k];
                 values[(size_t) count++] = chunk.lfo[s][k].data();
             }
+    if (count > 0)
+        MyLfo2::renderTogether (active.data(), values.data(), count, n, [] (int) noexcept {});
 
-    // The envelopes step along with the LFO phases: each is a chain of dependent steps, and the chains
-    // overlap. Local copies stay in registers.
-    auto gain1 = sets[0].envGain, gain2 = sets[1].envGain;
-    auto amp1 = sets[0].ampEnvelope, amp2 = sets[1].ampEnvelope;
-    auto filter1 = sets[0].filterEnvelope, filter2 = sets[1].filterEnvelope;
-    MyLfo2::renderTogether (active.data(), values.data(), count, n,
-                            [&] (int i) noexcept
-                            {
-                                const auto k = (size_t) i;
-                                chunk.gain[0][k] = gain1.getNextValue();
-                                chunk.gain[1][k] = gain2.getNextValue();
-                                chunk.ampEnvelope[0][k] = amp1.getNextSample();
-                                chunk.ampEnvelope[1][k] = amp2.getNextSample();
-                                chunk.filterEnvelope[0][k] = filter1.getNextSample();
-                                chunk.filterEnvelope[1][k] = filter2.getNextSample();
-                            });
-    sets[0].envGain = gain1;
-    sets[1].envGain = gain2;
-    sets[0].ampEnvelope = amp1;
-    sets[1].ampEnvelope = amp2;
-    sets[0].filterEnvelope = filter1;
-    sets[1].filterEnvelope = filter2;
+    // The envelopes and the gain ramp: stepped while they move, copied while they hold (a held note
+    // spends most of its time at its sustain level with its gain settled).
+    for (size_t s = 0; s < (size_t) numSets; ++s)
+    {
+        auto& set = sets[s];
+        auto* gain = chunk.gain[s].data();
+        if (set.envGain.isSmoothing())
+            for (int i = 0; i < n; ++i)
+                gain[i] = set.envGain.getNextValue();
+        else
+            std::fill (gain, gain + n, (double) set.envGain.getTargetValue());
+        set.ampRun.render (set.ampEnvelope, chunk.ampEnvelope[s].data(), n);
+        set.filterRun.render (set.filterEnvelope, chunk.filterEnvelope[s].data(), n);
+    }
 }
 
 void SynthVoice::renderSet (int s, int n, double fm, double ring, ChunkBuffers& chunk) noexcept
@@ -508,7 +502,12 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& buffer, int startSam
     }
 
     for (int s = 0; s < numSets; ++s)
+    {
         updateBlockSettings (sets[(size_t) s], s, baseFrequency);
+        // Notes and settings reach the envelopes between blocks only.
+        sets[(size_t) s].ampRun.restart();
+        sets[(size_t) s].filterRun.restart();
+    }
 
     const double fm = readHandle (parameters.algorithmParams[algoFm]);
     const double ring = parameters.smoothedRing;
@@ -570,10 +569,15 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& buffer, int startSam
         done += n;
     }
 
+    // The LFOs that are off keep time: their phases move on by the block, all in one loop.
+    std::array<MyLfo2*, numSets * numLfos> resting{};
+    int numResting = 0;
     for (auto& set : sets)
         for (size_t n = 0; n < (size_t) numLfos; ++n)
             if (!set.lfoOn[n] && set.lfos[n].increment != 0.0)
-                set.lfos[n].advanceBy (numSamples);
+                resting[(size_t) numResting++] = &set.lfos[n];
+    if (numResting > 0)
+        MyLfo2::advanceTogether (resting.data(), numResting, numSamples);
 
     if (!anyAmpEnvelopeActive())
         clearCurrentNote();

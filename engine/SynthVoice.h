@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EnvelopeRun.h"
 #include "engine/MyLfo2.h"
 #include "engine/OscWaves.h"
 #include "engine/PluginParameters.h"
@@ -97,6 +98,7 @@ private:
         juce::ADSR ampEnvelope, filterEnvelope;
         juce::ADSR::Parameters ampEnvelopeSettings{-1.0f, -1.0f, -1.0f, -1.0f};
         juce::ADSR::Parameters filterEnvelopeSettings{-1.0f, -1.0f, -1.0f, -1.0f};
+        EnvelopeRun ampRun, filterRun;            // the two envelopes within the current block
         juce::LinearSmoothedValue<float> envGain; // amplitude envelope gain row, ramped over 0.1 s
         std::unique_ptr<OscWaves> oscillator;
         std::unique_ptr<VoiceFilter> filter = std::make_unique<VoiceFilter>();
@@ -134,7 +136,7 @@ private:
         std::array<std::array<double, chunkSize>, numSets> gain, ampEnvelope, filterEnvelope;
     };
 
-    /** The generators of both sets over the next n samples of the chunk, all in one pass. */
+    /** The generators of both sets over the next n samples of the chunk. */
     void renderGenerators (int n, ChunkBuffers& chunk) noexcept;
 
     void updateBlockSettings (OscSet& set, int s, double baseFrequency) noexcept;

@@ -151,7 +151,21 @@ namespace
 {
 // A block rendered in one go gives exactly the values of a sample-by-sample pass, for every wave, across
 // the whole offset range and at rates that wrap the phase within the block.
-TEST (MyLfo2, RenderedBlocksEqualSampleBySampleValues)
+// Both ways of reading the tables (four at a time where the processor allows it, else two) are checked.
+class MyLfo2Reads : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() && !MyLfo2::wideReadsAvailable())
+            GTEST_SKIP() << "this processor cannot read four entries at a time";
+        previous = MyLfo2::useWideReads (GetParam());
+    }
+    void TearDown() override { MyLfo2::useWideReads (previous); }
+    bool previous = false;
+};
+
+TEST_P (MyLfo2Reads, RenderedBlocksEqualSampleBySampleValues)
 {
     WaveTableListfoLFO tables;
     for (int wave = 0; wave <= WaveTableListfoLFO::inverseSaw; ++wave)
@@ -181,8 +195,18 @@ TEST (MyLfo2, RenderedBlocksEqualSampleBySampleValues)
                     }
                 }
                 EXPECT_EQ (rendered.phase, single.phase);
+                // The LFO that was only stepped alongside keeps the same time too.
+                MyLfo2* resting[] = {&unused};
+                MyLfo2::advanceTogether (resting, 1, 5);
+                for (int i = 0; i < 5; ++i)
+                    single.advance();
+                EXPECT_EQ (unused.phase, single.phase);
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (MyLfo2, MyLfo2Reads, ::testing::Values (false, true),
+                          [] (const ::testing::TestParamInfo<bool>& row)
+                          { return row.param ? "FourAtATime" : "TwoAtATime"; });
 } // namespace
