@@ -177,43 +177,51 @@ QuvexSynthAudioProcessor::QuvexSynthAudioProcessor()
       valueTreeStateOwner (std::make_unique<juce::AudioProcessorValueTreeState> (*this, &undoManager)),
       valueTreeState (*valueTreeStateOwner), scopeBuffer (1, scopeSize), synthParameters (valueTreeState)
 {
-    scopeBuffer.clear();
-    for (auto& level : meterLevelsDb)
-        level.store (meterFloorDb);
+    // The parameter state starts its timer as it is created, and the timer runs on the message thread.
+    // A host may create the instance on a thread of its own while that thread dispatches: the parameters,
+    // the state tree and the startup bank are then set up on the message thread, so that the timer never
+    // walks the parameters while they are being added.
+    runOnMessageThreadAndWait (
+        [this]
+        {
+            scopeBuffer.clear();
+            for (auto& level : meterLevelsDb)
+                level.store (meterFloorDb);
 
-    createEffectNetworkParameters();
-    synthParameters.createAllParameters();
-    valueTreeState.state = juce::ValueTree ("DekkSynth");
+            createEffectNetworkParameters();
+            synthParameters.createAllParameters();
+            valueTreeState.state = juce::ValueTree ("DekkSynth");
 
-    synth.clearSounds();
-    synth.addSound (new SynthSound());
+            synth.clearSounds();
+            synth.addSound (new SynthSound());
 
-    effectMatrix.assign ((size_t) numEffectNodes, std::vector<int> ((size_t) numEffectNodes, 0));
-    effectCounts.assign ((size_t) numEffectNodes, EffectCount{});
-    for (const auto& node : effectProcessData)
-        effectFunctions.push_back (node.processFunction);
-    matrixChanged.store (true, std::memory_order_release);
+            effectMatrix.assign ((size_t) numEffectNodes, std::vector<int> ((size_t) numEffectNodes, 0));
+            effectCounts.assign ((size_t) numEffectNodes, EffectCount{});
+            for (const auto& node : effectProcessData)
+                effectFunctions.push_back (node.processFunction);
+            matrixChanged.store (true, std::memory_order_release);
 
-    masterVolume = synthParameters.algorithmParams[algoMasterVolume];
-    previousMasterGain = PluginParameters::read (masterVolume);
-    previousDryWet = PluginParameters::read (effectDryWet);
-    for (int s = 0; s < numOscSets; ++s)
-    {
-        blockSmootherSources[(size_t) (s * 3)] = synthParameters.oscParams[(size_t) s][oscSync];
-        blockSmootherSources[(size_t) (s * 3 + 1)] = synthParameters.oscParams[(size_t) s][oscVolume];
-        blockSmootherSources[(size_t) (s * 3 + 2)] = synthParameters.oscParams[(size_t) s][oscPan];
-    }
-    blockSmootherSources[6] = synthParameters.algorithmParams[algoRing];
+            masterVolume = synthParameters.algorithmParams[algoMasterVolume];
+            previousMasterGain = PluginParameters::read (masterVolume);
+            previousDryWet = PluginParameters::read (effectDryWet);
+            for (int s = 0; s < numOscSets; ++s)
+            {
+                blockSmootherSources[(size_t) (s * 3)] = synthParameters.oscParams[(size_t) s][oscSync];
+                blockSmootherSources[(size_t) (s * 3 + 1)] = synthParameters.oscParams[(size_t) s][oscVolume];
+                blockSmootherSources[(size_t) (s * 3 + 2)] = synthParameters.oscParams[(size_t) s][oscPan];
+            }
+            blockSmootherSources[6] = synthParameters.algorithmParams[algoRing];
 
-    deferredProgramChange.function = [this]
-    {
-        const int program = pendingProgram.exchange (-1);
-        if (program >= 0)
-            setCurrentProgram (program);
-    };
-    hostParameterSync.attach (*this);
+            deferredProgramChange.function = [this]
+            {
+                const int program = pendingProgram.exchange (-1);
+                if (program >= 0)
+                    setCurrentProgram (program);
+            };
+            hostParameterSync.attach (*this);
 
-    loadStartupBank();
+            loadStartupBank();
+        });
 }
 
 QuvexSynthAudioProcessor::~QuvexSynthAudioProcessor()
