@@ -805,30 +805,36 @@ void QuvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
         }
     }
 
-    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (valueTreeState.state.getType().toString()))
-    {
-        auto restored = juce::ValueTree::fromXml (*xml);
-        if (restored.isValid())
+    // The state tree is the message thread's: the parameter state's timer writes into it there. A host that
+    // restores from a thread of its own has the restore applied on the message thread, and waits for it.
+    runOnMessageThreadAndWait (
+        [this, &xml]
         {
-            // A value that is not a finite number would reach the DSP as NaN: such entries are dropped,
-            // so those parameters take the value the state gives unmentioned parameters.
-            for (int i = restored.getNumChildren(); --i >= 0;)
+            if (xml != nullptr && xml->getTagName().equalsIgnoreCase (valueTreeState.state.getType().toString()))
             {
-                auto child = restored.getChild (i);
-                if (child.hasType ("PARAM") && !std::isfinite ((float) child.getProperty ("value")))
-                    restored.removeChild (i, nullptr);
+                auto restored = juce::ValueTree::fromXml (*xml);
+                if (restored.isValid())
+                {
+                    // A value that is not a finite number would reach the DSP as NaN: such entries are dropped,
+                    // so those parameters take the value the state gives unmentioned parameters.
+                    for (int i = restored.getNumChildren(); --i >= 0;)
+                    {
+                        auto child = restored.getChild (i);
+                        if (child.hasType ("PARAM") && !std::isfinite ((float) child.getProperty ("value")))
+                            restored.removeChild (i, nullptr);
+                    }
+                    valueTreeState.replaceState (restored);
+                    matrixChanged.store (true, std::memory_order_release);
+                    // A parameter whose value the restore left as it was may still differ in the host's copy.
+                    hostParameterSync.tellHostAfterRestore();
+                }
             }
-            valueTreeState.replaceState (restored);
-            matrixChanged.store (true, std::memory_order_release);
-            // A parameter whose value the restore left as it was may still differ in the host's copy.
-            hostParameterSync.tellHostAfterRestore();
-        }
-    }
 
-    auto effectWindow = valueTreeState.state.getOrCreateChildWithName (effectWindowTag, nullptr);
-    const auto bank = effectWindow.getProperty ("BankString", "Factory").toString();
-    if (bank.isNotEmpty())
-        setAndGetPresetJson (bank);
+            auto effectWindow = valueTreeState.state.getOrCreateChildWithName (effectWindowTag, nullptr);
+            const auto bank = effectWindow.getProperty ("BankString", "Factory").toString();
+            if (bank.isNotEmpty())
+                setAndGetPresetJson (bank);
+        });
 }
 
 void QuvexSynthAudioProcessor::setAllEColorValue (juce::Colour mainColour, float overlayLevel)

@@ -182,12 +182,18 @@ TEST (Concurrency, AnalyserViewsReadWhileAudioRenders)
     EXPECT_GE (processor.getClipOvershoot(), 0.0f);
 }
 
-TEST (Concurrency, DestroyedOffTheMessageThreadWhileItsCallbacksRun)
+TEST (Concurrency, CreatedRestoredAndDestroyedOffTheMessageThreadWhileItsCallbacksRun)
 {
-    // Plug-in wrappers on Linux run the message loop on a thread of their own while the host creates and
-    // destroys instances on another. Each instance here has its parameter state's timer due, a program
-    // change handed to the message thread and parameters to flush when the host thread destroys it; the
-    // message thread dispatches throughout.
+    // Plug-in wrappers on Linux run the message loop on a thread of their own while the host creates,
+    // restores and destroys instances on another. Each instance here is created while the message thread
+    // dispatches, gets parameter writes (the parameter state's timer then has values to flush), a restored
+    // state and a program change handed to the message thread, and is destroyed with all of it pending.
+    juce::MemoryBlock savedState;
+    {
+        QuvexSynthAudioProcessor source;
+        setParameter (source, "volumegen", 0.3f);
+        source.getStateInformation (savedState);
+    }
     std::atomic<bool> hostDone{false};
     std::atomic<int> instances{0};
     std::thread host (
@@ -200,6 +206,8 @@ TEST (Concurrency, DestroyedOffTheMessageThreadWhileItsCallbacksRun)
                 auto& params = processor->getParameters();
                 for (int k = 0; k < 40; ++k)
                     params[random.nextInt (params.size())]->setValueNotifyingHost (random.nextFloat());
+                if (round % 2 == 0)
+                    processor->setStateInformation (savedState.getData(), (int) savedState.getSize());
                 processor->setCurrentProgram (1 + random.nextInt (4));
                 std::this_thread::sleep_for (std::chrono::milliseconds (random.nextInt (120)));
                 processor.reset();
