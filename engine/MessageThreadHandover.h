@@ -13,5 +13,7 @@
 /** Runs `work` on the message thread and returns once it has run. Called on the message thread (or with
     no message manager at all) it runs at once. When the message loop does not take it up within
     `patienceMs` (a loop that is not running, or one blocked on the caller), it runs on the calling thread
-    instead: exactly once either way. Never call it from the audio thread. */
-void runOnMessageThreadAndWait (std::function<void()> work, int patienceMs = 500);
+    instead: exactly once either way. The patience is generous because a loop that is only busy (with one
+    of the callbacks this hand-over is there to wait for) must not be taken for a stalled one. Never call
+    it from the audio thread. */
+void runOnMessageThreadAndWait (std::function<void()> work, int patienceMs = 5000);
