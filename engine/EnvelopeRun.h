@@ -45,8 +45,6 @@ public:
             std::fill (values + i, values + n, (double) previous);
     }
 
-    bool isSteady() const noexcept { return steady; }
-
 private:
     float previous = 0.0f;
     bool hasPrevious = false;

@@ -41,18 +41,15 @@ public:
     void render (double* values, int numValues) noexcept
     {
         MyLfo2* self = this;
-        renderTogether (&self, &values, 1, numValues, [] (int) noexcept {});
+        renderTogether (&self, &values, 1, numValues);
     }
 
     /** render() of count LFOs (at most maxTogether) over the same numValues samples, values[j] for
-        lfos[j], calling alongside (i) once per sample i on the way. The phases of all of them advance in
-        one loop: each phase is a running sum, and sums of different LFOs (and whatever alongside runs,
-        such as envelopes) overlap in time where one after the other would wait on each addition. */
-    template <typename Alongside>
-    static void renderTogether (MyLfo2* const* lfos, double* const* values, int count, int numValues,
-                                Alongside&& alongside) noexcept
+        lfos[j]. The phases of all of them advance in one loop: each phase is a running sum, and sums of
+        different LFOs overlap in time where one after the other would wait on each addition. */
+    static void renderTogether (MyLfo2* const* lfos, double* const* values, int count, int numValues) noexcept
     {
-        stepTogether<true> (lfos, values, count, numValues, alongside);
+        stepTogether<true> (lfos, values, count, numValues);
         for (int j = 0; j < count; ++j)
             lfos[j]->readAtPhases (values[j], numValues);
     }
@@ -60,7 +57,7 @@ public:
     /** advanceBy (numSamples) of count LFOs (at most maxTogether), their phases moving on in one loop. */
     static void advanceTogether (MyLfo2* const* lfos, int count, int numSamples) noexcept
     {
-        stepTogether<false> (lfos, nullptr, count, numSamples, [] (int) noexcept {});
+        stepTogether<false> (lfos, nullptr, count, numSamples);
     }
 
     static constexpr int maxTogether = 16;
@@ -88,13 +85,11 @@ public:
     int waveType = 0; // 0..4
 
 private:
-    /** The phases of count LFOs moved on numValues steps in one loop (with Store, written to values[j]),
-        calling alongside (i) once per sample i on the way. Each phase is a running sum; sums of different
-        LFOs (and whatever alongside runs) overlap in time where one after the other would wait on each
-        addition. */
-    template <bool Store, typename Alongside>
-    static void stepTogether (MyLfo2* const* lfos, double* const* values, int count, int numValues,
-                              Alongside&& alongside) noexcept
+    /** The phases of count LFOs moved on numValues steps in one loop (with Store, written to values[j]).
+        Each phase is a running sum; sums of different LFOs overlap in time where one after the other would
+        wait on each addition. */
+    template <bool Store>
+    static void stepTogether (MyLfo2* const* lfos, double* const* values, int count, int numValues) noexcept
     {
         // The usual case: every phase in range, moving on by less than a table length per sample (any
         // rate below the sample rate). One subtraction then wraps a phase exactly as tablephase::wrap.
@@ -113,7 +108,6 @@ private:
             constexpr double length = WaveTable::size;
             for (int i = 0; i < numValues; ++i)
             {
-                alongside (i);
                 for (int j = 0; j < count; ++j)
                 {
                     double p = phases[(size_t) j] + increments[(size_t) j];
@@ -127,8 +121,6 @@ private:
                 lfos[j]->phase = phases[(size_t) j];
             return;
         }
-        for (int i = 0; i < numValues; ++i)
-            alongside (i);
         for (int j = 0; j < count; ++j)
         {
             if constexpr (Store)

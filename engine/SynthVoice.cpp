@@ -252,7 +252,7 @@ void SynthVoice::renderGenerators (int n, ChunkBuffers& chunk) noexcept
                 values[(size_t) count++] = chunk.lfo[s][k].data();
             }
     if (count > 0)
-        MyLfo2::renderTogether (active.data(), values.data(), count, n, [] (int) noexcept {});
+        MyLfo2::renderTogether (active.data(), values.data(), count, n);
 
     // The envelopes and the gain ramp: stepped while they move, copied while they hold (a held note
     // spends most of its time at its sustain level with its gain settled).

@@ -186,7 +186,7 @@ TEST_P (MyLfo2Reads, RenderedBlocksEqualSampleBySampleValues)
                     rendered.render (block.data(), (int) block.size());
                     MyLfo2* lfos[] = {&together, &unused};
                     double* values[] = {pair.data(), other.data()};
-                    MyLfo2::renderTogether (lfos, values, 2, (int) pair.size(), [] (int) noexcept {});
+                    MyLfo2::renderTogether (lfos, values, 2, (int) pair.size());
                     for (size_t i = 0; i < block.size(); ++i)
                     {
                         const double expected = single.next();
