@@ -4,6 +4,7 @@
 #include "gui/displays/ADSRGui.h"
 #include "gui/displays/WaveFormGUI.h"
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -369,14 +370,17 @@ void SliderGroup::resized()
     const auto s = (int) (filmStripSide * r);
     const float step = (float) w / (float) (n + 1);
     const float squeeze = juce::jmin (0.0f, (float) (w - n * s) / (float) (n + 1));
+    // The name's box grows with its font, so that descenders ("Ring", "Sync") are not cut at large sizes.
+    const float nameFont = clampedFontHeight (r * nameFontHeight);
+    const int nameBoxHeight = juce::jmax (nameHeight, (int) std::ceil (nameFont * 1.3f));
 
     for (int i = 0; i < n; ++i)
     {
         const auto x = (int) (((float) i - (float) n / 2.0f) * squeeze + step * (float) (i + 1) - (float) s / 2.0f);
         const auto y = (int) ((float) h * 0.45f);
         knobs[i]->setBounds (x, y, s, s);
-        nameLabels[i]->setBounds (x, y + s, s, nameHeight);
-        nameLabels[i]->setFont (nameLabels[i]->getFont().withHeight (clampedFontHeight (r * nameFontHeight)));
+        nameLabels[i]->setBounds (x, y + s, s, nameBoxHeight);
+        nameLabels[i]->setFont (nameLabels[i]->getFont().withHeight (nameFont));
         valueLabels[i]->setBounds (x, y - valueHeight, s, valueHeight);
     }
 }
