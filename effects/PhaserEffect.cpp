@@ -105,44 +105,44 @@ void PhaserEffect::process (float* const* channels, int, int numSamples) noexcep
     juce::dsp::AudioBlock<float> block (channels, (size_t) numChannels, (size_t) numSamples);
     dryWet.pushDrySamples (block);
 
-    // Both channels run in the same loop: each sample's six stages form one long chain of dependent
-    // operations, and two independent chains keep the processor busy while the other waits.
+    // Each stage is a first-order TPT allpass: with v = G (x - s), y = v + s, its output 2y - x and its next
+    // state y + v are a x + b s and c x + d s (a = 2G - 1, b = 2 (1 - G), c = 2G, d = 1 - 2G). In that form
+    // a sample passes each stage with one multiply and one add on its path, instead of five dependent
+    // operations; the states are worked out beside it. Both channels run in the same loop.
     float* left = channels[0];
     float* right = channels[1];
     float previousLeft = lastOutput[0];
     float previousRight = lastOutput[1];
     float G = currentCoefficient;
+    StageTerms terms = StageTerms::of (G);
     int k = 0;
     int nextStep = numSteps > 0 ? firstStep : numSamples;
+    auto& stateLeft = state[0];
+    auto& stateRight = state[1];
     for (int i = 0; i < numSamples; ++i)
     {
         if (i == nextStep)
         {
             G = stepCoefficients[(size_t) k++];
+            terms = StageTerms::of (G);
             nextStep += samplesPerLfoStep;
         }
 
-        const float inputLeft = left[i];
-        const float inputRight = right[i];
-        float outLeft = inputLeft - previousLeft;
-        float outRight = inputRight - previousRight;
+        float xLeft = left[i] - previousLeft;
+        float xRight = right[i] - previousRight;
         for (size_t n = 0; n < (size_t) numStages; ++n)
         {
-            const float xLeft = outLeft;
-            const float xRight = outRight;
-            const float vLeft = G * (xLeft - state[0][n]);
-            const float vRight = G * (xRight - state[1][n]);
-            const float yLeft = vLeft + state[0][n];
-            const float yRight = vRight + state[1][n];
-            state[0][n] = yLeft + vLeft;
-            state[1][n] = yRight + vRight;
-            outLeft = 2 * yLeft - xLeft;
-            outRight = 2 * yRight - xRight;
+            const float sLeft = stateLeft[n];
+            const float sRight = stateRight[n];
+            stateLeft[n] = terms.c * xLeft + terms.d * sLeft;
+            stateRight[n] = terms.c * xRight + terms.d * sRight;
+            xLeft = terms.a * xLeft + terms.b * sLeft;
+            xRight = terms.a * xRight + terms.b * sRight;
         }
-        left[i] = outLeft;
-        right[i] = outRight;
-        previousLeft = outLeft * feedbackGain[0].getNextValue();
-        previousRight = outRight * feedbackGain[1].getNextValue();
+        left[i] = xLeft;
+        right[i] = xRight;
+        previousLeft = xLeft * feedbackGain[0].getNextValue();
+        previousRight = xRight * feedbackGain[1].getNextValue();
     }
     lastOutput[0] = previousLeft;
     lastOutput[1] = previousRight;

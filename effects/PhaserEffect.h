@@ -1,10 +1,11 @@
 #pragma once
 
-// Node 4: a six-stage allpass phaser, sample for sample the phaser of JUCE's dsp module
-// (juce::dsp::Phaser): same LFO (a sine run at a quarter of the sample rate), same logarithmic
-// sweep, same first-order TPT allpass stages, feedback and dry/wet mix. JUCE's version works out
-// tan() for each of its six stages and both channels at every LFO step although all twelve share
-// one cutoff; here the coefficient is worked out once per LFO step and shared.
+// Node 4: a six-stage allpass phaser that sounds as the phaser of JUCE's dsp module (juce::dsp::Phaser)
+// within float rounding: same LFO (a sine run at a quarter of the sample rate), same logarithmic sweep,
+// same first-order TPT allpass stages, feedback and dry/wet mix. JUCE's version works out tan() for each
+// of its six stages and both channels at every LFO step although all twelve share one cutoff; here the
+// coefficient is worked out once per LFO step and shared, and each stage is written so that a sample's
+// path through the six stages is short (see process()).
 
 #include "effects/RestState.h"
 
@@ -41,6 +42,16 @@ private:
     static constexpr float stateToOutputGain = 64.0f;
     static constexpr int numStages = 6;
     static constexpr int samplesPerLfoStep = 4; // the cutoff moves every 4 samples
+
+    /** A stage's output and next state as weights of its input and state (see process()). */
+    struct StageTerms
+    {
+        float a, b, c, d;
+        static StageTerms of (float G) noexcept
+        {
+            return {2.0f * G - 1.0f, 2.0f * (1.0f - G), 2.0f * G, 1.0f - 2.0f * G};
+        }
+    };
 
     /** Allpass coefficient G = g / (1 + g), g = tan(pi * cutoff / sample rate), as JUCE's TPT filter. */
     float coefficientFor (float cutoffHz) const noexcept;
