@@ -53,19 +53,48 @@ float FeedbackDelay::nextDelayTime() const noexcept
 void FeedbackDelay::process (float* const* channels, int numChannels, int numSamples) noexcept
 {
     numChannels = std::min (numChannels, 2);
-    for (int i = 0; i < numSamples; ++i)
+    const auto processSample = [&] (int c, int i, float delay)
     {
-        delayTimeSmoothed = nextDelayTime();
+        const float x = channels[c][i];
+        delayLine.pushSample (c, (x + delayLastOutput[(size_t) c]) * feedback);
+        const float y = delayLine.popSample (c, delay);
+        delayLastOutput[(size_t) c] = y;
+        channels[c][i] = y * mix + x * (1.0f - mix);
+    };
+
+    // While the delay time glides, it takes a step before every sample.
+    int i = 0;
+    for (; i < numSamples; ++i)
+    {
+        const float next = nextDelayTime();
+        if (next == delayTimeSmoothed)
+            break;
+        delayTimeSmoothed = next;
         delaySamples = (float) (delayTimeSmoothed * sampleRate);
         const float delay = std::min (delaySamples, maxDelaySamples);
         for (int c = 0; c < numChannels; ++c)
+            processSample (c, i, delay);
+    }
+    if (i == numSamples)
+        return;
+
+    // A step that leaves the time unchanged leaves it so for good (the target holds for the block): the
+    // rest of the block runs at one delay, a channel at a time.
+    delaySamples = (float) (delayTimeSmoothed * sampleRate);
+    delayLine.setDelay (std::min (delaySamples, maxDelaySamples));
+    const float g = feedback, wet = mix, dry = 1.0f - mix;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        float* samples = channels[c];
+        float last = delayLastOutput[(size_t) c];
+        for (int j = i; j < numSamples; ++j)
         {
-            const float x = channels[c][i];
-            delayLine.pushSample (c, (x + delayLastOutput[(size_t) c]) * feedback);
-            const float y = delayLine.popSample (c, delay);
-            delayLastOutput[(size_t) c] = y;
-            channels[c][i] = y * mix + x * (1.0f - mix);
+            const float x = samples[j];
+            delayLine.pushSample (c, (x + last) * g);
+            last = delayLine.popSample (c);
+            samples[j] = last * wet + x * dry;
         }
+        delayLastOutput[(size_t) c] = last;
     }
 }
 
