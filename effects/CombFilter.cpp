@@ -1,6 +1,7 @@
 #include "effects/CombFilter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 void CombFilter::prepare (double sampleRate, int maxBlock)
@@ -32,23 +33,29 @@ void CombFilter::process (float* const* channels, int numChannels, int numSample
     // The whole block goes in first, so every read below finds its samples in place.
     const int w0 = combBuffer.writeBlock (channels, numChannels, numSamples);
 
-    for (int j = 0, k = w0; j < numSamples; ++j, k = (k + 1 == length) ? 0 : k + 1)
+    std::array<float, MyLfo::chunkSize> lfoValues;
+    int k = w0;
+    for (int done = 0; done < numSamples; done += MyLfo::chunkSize)
     {
-        const double d = combDelay.getNextValue();
-        const double l = combLfo.processSample();
-        const auto delay = (float) std::max (0.0, samplesPerDelayUnit * (d + depth * d * l));
-        const double r = combBuffer.wrap ((double) k - delay);
-        for (int c = 0; c < numChannels; ++c)
-            channels[c][j] += combBuffer.readLinear (c, r) + combBuffer.sampleAt (c, k);
+        const int chunk = std::min (MyLfo::chunkSize, numSamples - done);
+        combLfo.render (lfoValues.data(), chunk);
+        for (int i = 0; i < chunk; ++i, k = (k + 1 == length) ? 0 : k + 1)
+        {
+            const int j = done + i;
+            const double d = combDelay.getNextValue();
+            const double l = lfoValues[(size_t) i];
+            const auto delay = (float) std::max (0.0, samplesPerDelayUnit * (d + depth * d * l));
+            const double r = combBuffer.wrap ((double) k - delay);
+            for (int c = 0; c < numChannels; ++c)
+                channels[c][j] += combBuffer.readLinear (c, r) + combBuffer.sampleAt (c, k);
+        }
     }
 }
 
 void CombFilter::advanceAtRest (int, int numSamples) noexcept
 {
-    for (int j = 0; j < numSamples; ++j)
-    {
+    for (int j = 0; j < numSamples && combDelay.isSmoothing(); ++j)
         combDelay.getNextValue();
-        combLfo.processSample();
-    }
+    combLfo.advance (numSamples);
     combBuffer.advance (numSamples);
 }

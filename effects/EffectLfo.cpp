@@ -5,21 +5,20 @@
 
 void MyLfo::setParamaters (const juce::dsp::ProcessSpec& spec)
 {
-    constexpr float pi = juce::MathConstants<float>::pi;
-    // Phase x runs over [-pi, pi).
-    oscillators[0].initialise ([] (float x) { return std::sin (x); });
-    oscillators[1].initialise ([] (float x) { return x < 0.0f ? -1.0f : 1.0f; });
-    oscillators[2].initialise ([pi] (float x) { return x / pi; });
-    oscillators[3].initialise ([pi] (float x) { return -x / pi; });
-    for (auto& oscillator : oscillators)
-        oscillator.prepare (spec);
     sampleRate = spec.sampleRate;
+    for (auto& oscillator : oscillators)
+        oscillator.sampleRate = (float) sampleRate;
+    reset();
 }
 
 void MyLfo::reset() noexcept
 {
     for (auto& oscillator : oscillators)
-        oscillator.reset();
+    {
+        oscillator.phase.reset();
+        if (oscillator.sampleRate > 0.0f)
+            oscillator.frequency.reset (oscillator.sampleRate, 0.05);
+    }
 }
 
 void MyLfo::setWaveAndFrequency (int wave, float rateHz) noexcept
@@ -27,5 +26,40 @@ void MyLfo::setWaveAndFrequency (int wave, float rateHz) noexcept
     selectedWave = std::clamp (wave, 0, numWaves - 1);
     const float nyquist = (float) (0.5 * sampleRate);
     const float rate = std::isfinite (rateHz) ? std::clamp (rateHz, 0.0f, nyquist) : 0.0f;
-    oscillators[(size_t) selectedWave].setFrequency (rate);
+    oscillators[(size_t) selectedWave].frequency.setTargetValue (rate);
+}
+
+void MyLfo::render (float* values, int numValues) noexcept
+{
+    // The phases first (each one waits on the last), then the wave over all of them.
+    auto& oscillator = oscillators[(size_t) selectedWave];
+    for (int i = 0; i < numValues; ++i)
+        values[i] = oscillator.nextPhase();
+    constexpr float pi = juce::MathConstants<float>::pi;
+    switch (selectedWave)
+    {
+        case 0:
+            for (int i = 0; i < numValues; ++i)
+                values[i] = std::sin (values[i]);
+            break;
+        case 1:
+            for (int i = 0; i < numValues; ++i)
+                values[i] = values[i] < 0.0f ? -1.0f : 1.0f;
+            break;
+        case 2:
+            for (int i = 0; i < numValues; ++i)
+                values[i] = values[i] / pi;
+            break;
+        default:
+            for (int i = 0; i < numValues; ++i)
+                values[i] = -values[i] / pi;
+            break;
+    }
+}
+
+void MyLfo::advance (int numValues) noexcept
+{
+    auto& oscillator = oscillators[(size_t) selectedWave];
+    for (int i = 0; i < numValues; ++i)
+        oscillator.nextPhase();
 }

@@ -1,6 +1,7 @@
 #include "effects/Tremolo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 void Tremolo::prepare (double sampleRate, int maxBlock)
@@ -16,10 +17,18 @@ void Tremolo::setParameters (float rateHz, int wave, float newDepth) noexcept
 
 void Tremolo::process (float* const* channels, int numChannels, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    std::array<float, MyLfo::chunkSize> gains;
+    for (int done = 0; done < numSamples; done += MyLfo::chunkSize)
     {
-        const float gain = tremoloLfo.processSample() * depth + (1.0f - depth);
+        const int n = std::min (MyLfo::chunkSize, numSamples - done);
+        tremoloLfo.render (gains.data(), n);
+        for (int i = 0; i < n; ++i)
+            gains[(size_t) i] = gains[(size_t) i] * depth + (1.0f - depth);
         for (int c = 0; c < numChannels; ++c)
-            channels[c][i] *= gain;
+        {
+            float* samples = channels[c] + done;
+            for (int i = 0; i < n; ++i)
+                samples[i] *= gains[(size_t) i];
+        }
     }
 }

@@ -20,11 +20,7 @@ public:
     // Sleep path (effects/RestState.h): no signal memory; the LFO moves with time.
     bool isAtRest (float) const noexcept { return true; }
     void clearSignal() noexcept {}
-    void advanceAtRest (int, int numSamples) noexcept
-    {
-        for (int i = 0; i < numSamples; ++i)
-            tremoloLfo.processSample();
-    }
+    void advanceAtRest (int, int numSamples) noexcept { tremoloLfo.advance (numSamples); }
 
     MyLfo tremoloLfo;
 

@@ -1,6 +1,7 @@
 #include "effects/Vibrato.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 void Vibrato::prepare (double sampleRate, int maxBlock)
@@ -28,26 +29,32 @@ void Vibrato::process (float* const* channels, int numChannels, int numSamples) 
     const int length = vibratoBuffer.length;
     const double n = length;
     int position = vibratoBuffer.writePosition;
-    for (int i = 0; i < numSamples; ++i)
+    std::array<float, MyLfo::chunkSize> lfoValues;
+    for (int done = 0; done < numSamples; done += MyLfo::chunkSize)
     {
-        for (int c = 0; c < numChannels; ++c)
-            vibratoBuffer.channels[(size_t) c][(size_t) position] = channels[c][i];
-        const double l = vibratoLfo.processSample();
-        const auto offset = (float) (-sweepSamples * (1.0 + width * l));
-        // fmod (x, n) for x in [0, 2n) is x or x - n, both exact; fmod itself only for other x.
-        const double x = position + (double) offset + n - 1.0;
-        const double r = x >= 0.0 && x < n ? x : (x >= n && x < 2.0 * n ? x - n : std::fmod (x, n));
-        for (int c = 0; c < numChannels; ++c)
-            channels[c][i] = vibratoBuffer.readLinear (c, r);
-        if (++position == length)
-            position = 0;
+        const int chunk = std::min (MyLfo::chunkSize, numSamples - done);
+        vibratoLfo.render (lfoValues.data(), chunk);
+        for (int j = 0; j < chunk; ++j)
+        {
+            const int i = done + j;
+            for (int c = 0; c < numChannels; ++c)
+                vibratoBuffer.channels[(size_t) c][(size_t) position] = channels[c][i];
+            const double l = lfoValues[(size_t) j];
+            const auto offset = (float) (-sweepSamples * (1.0 + width * l));
+            // fmod (x, n) for x in [0, 2n) is x or x - n, both exact; fmod itself only for other x.
+            const double x = position + (double) offset + n - 1.0;
+            const double r = x >= 0.0 && x < n ? x : (x >= n && x < 2.0 * n ? x - n : std::fmod (x, n));
+            for (int c = 0; c < numChannels; ++c)
+                channels[c][i] = vibratoBuffer.readLinear (c, r);
+            if (++position == length)
+                position = 0;
+        }
     }
     vibratoBuffer.writePosition = position;
 }
 
 void Vibrato::advanceAtRest (int, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-        vibratoLfo.processSample();
+    vibratoLfo.advance (numSamples);
     vibratoBuffer.advance (numSamples);
 }

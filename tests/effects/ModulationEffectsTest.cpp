@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace
@@ -77,6 +78,52 @@ TEST (EffectLfo, WavesFollowThePhase)
         {
             const double x = std::fmod (2.0 * pi * hz * i / sr, 2.0 * pi) - pi;
             EXPECT_NEAR (lfo.processSample(), wave.f (x), 1e-4) << wave.index << " " << i;
+        }
+    }
+}
+
+TEST (EffectLfo, SameValuesAsJuceOscillatorThroughGlidesAndBlockRuns)
+{
+    // Each wave against juce::dsp::Oscillator<float> with the same wave function: value for value, whether
+    // read one at a time, rendered in runs or skipped, across rate changes that glide.
+    constexpr float pif = juce::MathConstants<float>::pi;
+    const std::function<float (float)> waves[] = {
+        [] (float x) { return std::sin (x); },
+        [] (float x) { return x < 0.0f ? -1.0f : 1.0f; },
+        [pif] (float x) { return x / pif; },
+        [pif] (float x) { return -x / pif; },
+    };
+    const double sr = 44100.0;
+    for (int wave = 0; wave < MyLfo::numWaves; ++wave)
+    {
+        MyLfo lfo;
+        lfo.setParamaters ({sr, 512, 1});
+        juce::dsp::Oscillator<float> reference;
+        reference.initialise (waves[wave]);
+        reference.prepare ({sr, 512, 1});
+        std::vector<float> values (300);
+        const float rates[] = {3.0f, 11.5f, 0.25f, 97.0f};
+        for (int round = 0; round < 12; ++round)
+        {
+            const float rate = rates[round % 4];
+            lfo.setWaveAndFrequency (wave, rate);
+            reference.setFrequency (rate);
+            const int n = 1 + (round * 37) % 300;
+            if (round % 3 == 0)
+                for (int i = 0; i < n; ++i)
+                    values[(size_t) i] = lfo.processSample();
+            else if (round % 3 == 1)
+                lfo.render (values.data(), n);
+            else
+                lfo.advance (n);
+            for (int i = 0; i < n; ++i)
+            {
+                const float expected = reference.processSample (0.0f);
+                if (round % 3 != 2)
+                {
+                    ASSERT_EQ (values[(size_t) i], expected) << "wave " << wave << " round " << round << " " << i;
+                }
+            }
         }
     }
 }
