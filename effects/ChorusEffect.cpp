@@ -88,20 +88,27 @@ void ChorusEffect::process (float* const* channels, int, int numSamples) noexcep
     juce::dsp::AudioBlock<float> block (channels, (size_t) numChannels, (size_t) numSamples);
     dryWet.pushDrySamples (block);
 
-    for (int c = 0; c < numChannels; ++c)
+    // Both channels in one loop: they read the line at the same delay, worked out once per sample.
+    float* left = channels[0];
+    float* right = channels[1];
+    auto& gainLeft = feedbackGain[0];
+    auto& gainRight = feedbackGain[1];
+    float previousLeft = lastOutput[0], previousRight = lastOutput[1];
+    for (int i = 0; i < numSamples; ++i)
     {
-        float* samples = channels[c];
-        auto& gain = feedbackGain[(size_t) c];
-        float previous = lastOutput[(size_t) c];
-        for (int i = 0; i < numSamples; ++i)
-        {
-            delayLine.pushSample (c, samples[i] - previous);
-            const float output = delayLine.popSample (c, times[i]);
-            samples[i] = output;
-            previous = output * gain.getNextValue();
-        }
-        lastOutput[(size_t) c] = previous;
+        if (times[i] >= 0.0f)
+            delayLine.setDelay (times[i]);
+        delayLine.pushSample (0, left[i] - previousLeft);
+        const float outputLeft = delayLine.popSample (0);
+        delayLine.pushSample (1, right[i] - previousRight);
+        const float outputRight = delayLine.popSample (1);
+        left[i] = outputLeft;
+        right[i] = outputRight;
+        previousLeft = outputLeft * gainLeft.getNextValue();
+        previousRight = outputRight * gainRight.getNextValue();
     }
+    lastOutput[0] = previousLeft;
+    lastOutput[1] = previousRight;
 
     dryWet.mixWetSamples (block);
 }

@@ -58,12 +58,26 @@ void Decimator::process (float* const* channels, int numChannels, int numSamples
 {
     numChannels = std::min (numChannels, 2);
     for (int c = 0; c < numChannels; ++c)
-    {
         crushAndHold (channels[c], numSamples, step, holdLength);
-        auto& filter = decimatorFilters[(size_t) c];
-        for (int j = 0; j < numSamples; ++j)
-            channels[c][j] = (float) filter.process (channels[c][j]);
+    if (numChannels < 2)
+    {
+        if (numChannels == 1)
+            for (int j = 0; j < numSamples; ++j)
+                channels[0][j] = (float) decimatorFilters[0].process (channels[0][j]);
+        return;
     }
+    // Each filter's recursion is a long chain of dependent operations: the two channels' chains run in
+    // the same loop, so that one proceeds while the other waits.
+    auto left = decimatorFilters[0], right = decimatorFilters[1];
+    float* l = channels[0];
+    float* r = channels[1];
+    for (int j = 0; j < numSamples; ++j)
+    {
+        l[j] = (float) left.process (l[j]);
+        r[j] = (float) right.process (r[j]);
+    }
+    decimatorFilters[0] = left;
+    decimatorFilters[1] = right;
 }
 
 bool Decimator::isAtRest (float level) const noexcept
