@@ -14,107 +14,182 @@ float limited (float v, float low, float high) noexcept
 }
 } // namespace
 
-float DistortionShaper::shape (float x) const noexcept
+namespace
 {
-    const float a = (drive - 1.0f) / 99.0f; // 0..1 over the drive range
-    const float g = 1.0f + 19.0f * a;       // input gain 1..20
-    const float t = threshold;
+float driveAmount (float drive) noexcept
+{
+    return (drive - 1.0f) / 99.0f; // 0..1 over the drive range
+}
+float inputGain (float a) noexcept
+{
+    return 1.0f + 19.0f * a; // 1..20
+}
+} // namespace
+
+template <int Mode>
+float DistortionShaper::shapeFor (float x, float drive, float t) noexcept
+{
+    if constexpr (Mode == 1) // AnalogClip 1
+    {
+        return std::sin (inputGain (driveAmount (drive)) * x) * t / 3.0f;
+    }
+    else if constexpr (Mode == 2) // AnalogClip 2
+    {
+        return (float) ((double) (std::atan (inputGain (driveAmount (drive)) * x) * t) * twoOverPi / 3.0);
+    }
+    else if constexpr (Mode == 3) // Hard Clip: clip level u from 1 (threshold 0.02) down to 0.01 (threshold 1)
+    {
+        const float u = 1.0f - 0.99f * (t - 0.02f) / 0.98f;
+        const float w = (0.5f + 9.5f * driveAmount (drive)) * x;
+        return std::clamp (w, -u, u) / u / 10.0f;
+    }
+    else if constexpr (Mode == 4) // Hard Analog
+    {
+        const float k = 0.001f + 99.999f * driveAmount (drive);
+        return std::tanh (k * x) * t / std::tanh (k) / 10.0f;
+    }
+    else if constexpr (Mode == 5) // Rectifier: the part below -v folds back upwards
+    {
+        const float w = inputGain (driveAmount (drive)) * x;
+        const float v = 1.0f - (t - 0.02f) / 0.98f;
+        return (w < -v ? -2.0f * v - w : w) / 10.0f;
+    }
+    else if constexpr (Mode == 6) // FoldBack into +-u
+    {
+        const double u = (1.0 - (double) t) + 0.2;
+        if (x > u || x < -u)
+            return (float) (std::abs (std::abs (std::fmod ((double) x - u, 4.0 * u)) - 2.0 * u) - u);
+        return x;
+    }
+    else if constexpr (Mode == 7) // Non Linear 1
+    {
+        const float s = -0.99f + 1.98f * driveAmount (drive);
+        const float k = 2.0f * s / (1.0f - s);
+        // With k < 0 the curve is only defined on [-1, 1]: beyond it the denominator reaches 0.
+        const float xs = k < 0.0f ? std::clamp (x, -1.0f, 1.0f) : x;
+        return (1.0f + k) * xs / (1.0f + k * std::abs (xs)) * t / 10.0f;
+    }
+    else if constexpr (Mode == 8) // Sqr root
+    {
+        const float w = 4.0f * driveAmount (drive) * x;
+        float o = 0.0f;
+        if (w > 0.0f)
+        {
+            const float m = std::min (w, 1.0f) - 1.0f;
+            o = std::sqrt (1.0f - m * m);
+        }
+        else
+        {
+            const float m = std::max (w, -1.0f) + 1.0f;
+            o = -std::sqrt (1.0f - m * m);
+        }
+        return o * t / 10.0f;
+    }
+    else if constexpr (Mode == 9) // Non Linear 2: soft knee above v
+    {
+        const float v = 1.0f - 0.9999f * driveAmount (drive);
+        float m = std::abs (x);
+        if (m > v)
+        {
+            const float span = 1.0f - v;
+            // A knee of zero width (span 0) limits to v, the limit of the formula.
+            if (span > 0.0f)
+            {
+                const float r = (m - v) / span;
+                m = v + (m - v) / (1.0f + r * r);
+            }
+            else
+            {
+                m = v;
+            }
+        }
+        const float sign = x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f);
+        return sign * m * t;
+    }
+    else if constexpr (Mode == 10) // Waveshaper 1
+    {
+        // (exp(z) - exp(-z e)) / (exp(-z) + exp(z)), with numerator and denominator divided by
+        // exp(|z|) so that no exponential can overflow; the value is the same.
+        const double z = (1.0 + 49.0 * driveAmount (drive)) * x * 0.686306;
+        const double e = 1.0 + std::exp (-0.75 * std::sqrt (std::abs (z)));
+        double o = 0.0;
+        if (z >= 0.0)
+            o = (1.0 - std::exp (-z * e - z)) / (std::exp (-2.0 * z) + 1.0);
+        else
+            o = (std::exp (2.0 * z) - std::exp (-z * (e - 1.0))) / (1.0 + std::exp (2.0 * z));
+        return (float) (o * t / 20.0);
+    }
+    else if constexpr (Mode == 11) // Waveshaper 2
+    {
+        const float w = inputGain (driveAmount (drive)) * x;
+        return (w - 0.15f * w * w - 0.15f * w * w * w) * t / 100.0f;
+    }
+    else // ByPass
+    {
+        juce::ignoreUnused (drive, t);
+        return x;
+    }
+}
+
+template <typename Visit>
+void DistortionShaper::withMode (Visit&& visit) const noexcept
+{
     switch (mode)
     {
-        case 1: // AnalogClip 1
-            return std::sin (g * x) * t / 3.0f;
-        case 2: // AnalogClip 2
-            return (float) ((double) (std::atan (g * x) * t) * twoOverPi / 3.0);
-        case 3: // Hard Clip: clip level u from 1 (threshold 0.02) down to 0.01 (threshold 1)
-        {
-            const float u = 1.0f - 0.99f * (t - 0.02f) / 0.98f;
-            const float w = (0.5f + 9.5f * a) * x;
-            return std::clamp (w, -u, u) / u / 10.0f;
-        }
-        case 4: // Hard Analog
-        {
-            const float k = 0.001f + 99.999f * a;
-            return std::tanh (k * x) * t / std::tanh (k) / 10.0f;
-        }
-        case 5: // Rectifier: the part below -v folds back upwards
-        {
-            const float w = g * x;
-            const float v = 1.0f - (t - 0.02f) / 0.98f;
-            return (w < -v ? -2.0f * v - w : w) / 10.0f;
-        }
-        case 6: // FoldBack into +-u
-        {
-            const double u = (1.0 - (double) t) + 0.2;
-            if (x > u || x < -u)
-                return (float) (std::abs (std::abs (std::fmod ((double) x - u, 4.0 * u)) - 2.0 * u) - u);
-            return x;
-        }
-        case 7: // Non Linear 1
-        {
-            const float s = -0.99f + 1.98f * a;
-            const float k = 2.0f * s / (1.0f - s);
-            // With k < 0 the curve is only defined on [-1, 1]: beyond it the denominator reaches 0.
-            const float xs = k < 0.0f ? std::clamp (x, -1.0f, 1.0f) : x;
-            return (1.0f + k) * xs / (1.0f + k * std::abs (xs)) * t / 10.0f;
-        }
-        case 8: // Sqr root
-        {
-            const float w = 4.0f * a * x;
-            float o = 0.0f;
-            if (w > 0.0f)
-            {
-                const float m = std::min (w, 1.0f) - 1.0f;
-                o = std::sqrt (1.0f - m * m);
-            }
-            else
-            {
-                const float m = std::max (w, -1.0f) + 1.0f;
-                o = -std::sqrt (1.0f - m * m);
-            }
-            return o * t / 10.0f;
-        }
-        case 9: // Non Linear 2: soft knee above v
-        {
-            const float v = 1.0f - 0.9999f * a;
-            float m = std::abs (x);
-            if (m > v)
-            {
-                const float span = 1.0f - v;
-                // A knee of zero width (span 0) limits to v, the limit of the formula.
-                if (span > 0.0f)
-                {
-                    const float r = (m - v) / span;
-                    m = v + (m - v) / (1.0f + r * r);
-                }
-                else
-                {
-                    m = v;
-                }
-            }
-            const float sign = x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f);
-            return sign * m * t;
-        }
-        case 10: // Waveshaper 1
-        {
-            // (exp(z) - exp(-z e)) / (exp(-z) + exp(z)), with numerator and denominator divided by
-            // exp(|z|) so that no exponential can overflow; the value is the same.
-            const double z = (1.0 + 49.0 * a) * x * 0.686306;
-            const double e = 1.0 + std::exp (-0.75 * std::sqrt (std::abs (z)));
-            double o = 0.0;
-            if (z >= 0.0)
-                o = (1.0 - std::exp (-z * e - z)) / (std::exp (-2.0 * z) + 1.0);
-            else
-                o = (std::exp (2.0 * z) - std::exp (-z * (e - 1.0))) / (1.0 + std::exp (2.0 * z));
-            return (float) (o * t / 20.0);
-        }
-        case 11: // Waveshaper 2
-        {
-            const float w = g * x;
-            return (w - 0.15f * w * w - 0.15f * w * w * w) * t / 100.0f;
-        }
-        default: // ByPass
-            return x;
+        case 1:
+            return visit (std::integral_constant<int, 1>{});
+        case 2:
+            return visit (std::integral_constant<int, 2>{});
+        case 3:
+            return visit (std::integral_constant<int, 3>{});
+        case 4:
+            return visit (std::integral_constant<int, 4>{});
+        case 5:
+            return visit (std::integral_constant<int, 5>{});
+        case 6:
+            return visit (std::integral_constant<int, 6>{});
+        case 7:
+            return visit (std::integral_constant<int, 7>{});
+        case 8:
+            return visit (std::integral_constant<int, 8>{});
+        case 9:
+            return visit (std::integral_constant<int, 9>{});
+        case 10:
+            return visit (std::integral_constant<int, 10>{});
+        case 11:
+            return visit (std::integral_constant<int, 11>{});
+        default:
+            return visit (std::integral_constant<int, 0>{});
     }
+}
+
+float DistortionShaper::shape (float x) const noexcept
+{
+    float o = x;
+    withMode ([&] (auto m) { o = shapeFor<decltype (m)::value> (x, drive, threshold); });
+    return o;
+}
+
+void DistortionShaper::processRun (float* samples, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+    // The mode, drive and threshold hold for the run: the shape is picked once and its terms that only
+    // depend on them are worked out once.
+    withMode (
+        [&] (auto m)
+        {
+            const float d = drive, t = threshold, wet = mix + 1.0f, dry = 1.0f - mix;
+            float x = 0.0f, o = 0.0f;
+            for (int i = 0; i < numSamples; ++i)
+            {
+                x = samples[i];
+                o = shapeFor<decltype (m)::value> (x, d, t);
+                samples[i] = (wet * o + dry * x) * 0.5f;
+            }
+            input = x;
+            output = o;
+        });
 }
 
 DistortionEffect::DistortionEffect()
@@ -168,25 +243,55 @@ void DistortionEffect::setParameters (int mode, float drive, float mix, float th
 void DistortionEffect::process (float* const* channels, int numChannels, int numSamples) noexcept
 {
     numChannels = std::min (numChannels, 2);
-    for (int i = 0; i < numSamples; ++i)
+    if (distortionThreshold.isSmoothing() || distortionDrive.isSmoothing())
     {
-        distortion.threshold = distortionThreshold.getNextValue();
-        distortion.drive = distortionDrive.getNextValue();
-        for (int c = 0; c < numChannels; ++c)
-            channels[c][i] = distortion.processSample (channels[c][i]);
-    }
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float v = distortionCutoff.getNextValue();
-        for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < numSamples; ++i)
         {
-            auto& filter = distortionFilters[(size_t) c];
-            if (v > minimumCutoff && (double) v != filter.normalisedCutoff)
-                filter.setCutoff (v); // also recomputes the feedback
-            channels[c][i] = (float) filter.process (channels[c][i]);
+            distortion.threshold = distortionThreshold.getNextValue();
+            distortion.drive = distortionDrive.getNextValue();
+            for (int c = 0; c < numChannels; ++c)
+                channels[c][i] = distortion.processSample (channels[c][i]);
         }
     }
+    else if (numSamples > 0)
+    {
+        distortion.threshold = distortionThreshold.getTargetValue();
+        distortion.drive = distortionDrive.getTargetValue();
+        for (int c = 0; c < numChannels; ++c)
+            distortion.processRun (channels[c], numSamples);
+    }
+
+    if (distortionCutoff.isSmoothing() || numChannels != 2)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float v = distortionCutoff.getNextValue();
+            for (int c = 0; c < numChannels; ++c)
+            {
+                auto& filter = distortionFilters[(size_t) c];
+                if (v > minimumCutoff && (double) v != filter.normalisedCutoff)
+                    filter.setCutoff (v); // also recomputes the feedback
+                channels[c][i] = (float) filter.process (channels[c][i]);
+            }
+        }
+        return;
+    }
+    // A settled cutoff: set once, then both channels' filters in one loop (each recursion is a long chain
+    // of dependent operations; the two overlap).
+    const float v = distortionCutoff.getTargetValue();
+    auto left = distortionFilters[0], right = distortionFilters[1];
+    for (auto* filter : {&left, &right})
+        if (v > minimumCutoff && (double) v != filter->normalisedCutoff)
+            filter->setCutoff (v);
+    float* l = channels[0];
+    float* r = channels[1];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        l[i] = (float) left.process (l[i]);
+        r[i] = (float) right.process (r[i]);
+    }
+    distortionFilters[0] = left;
+    distortionFilters[1] = right;
 }
 
 bool DistortionEffect::isAtRest (float level) const noexcept

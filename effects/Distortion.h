@@ -22,12 +22,22 @@ struct DistortionShaper
         return ((mix + 1.0f) * output + (1.0f - mix) * x) * 0.5f;
     }
 
+    /** processSample over a run of samples, with the present mode, drive and threshold for all of them. */
+    void processRun (float* samples, int numSamples) noexcept;
+
     int mode = 0;           // 0..11, index into distChoicesStr; other values act as "ByPass"
     float drive = 1.0f;     // 1..100
     float threshold = 1.0f; // 0.02..1
     float mix = 0.0f;       // -1 dry .. 1 shaped
     float input = 0.0f;     // last input sample
     float output = 0.0f;    // last shaped sample, before the mix
+
+private:
+    template <int Mode>
+    static float shapeFor (float x, float drive, float threshold) noexcept;
+    /** Calls visit with the mode as a compile-time constant (std::integral_constant). */
+    template <typename Visit>
+    void withMode (Visit&& visit) const noexcept;
 };
 
 /** The distortion node: smoothed drive, threshold and cutoff, the shaper, and one low-pass VoiceFilter

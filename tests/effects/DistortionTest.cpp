@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -167,5 +168,49 @@ TEST_F (DistortionNode, DriveGlidesOverTenMilliseconds)
     EXPECT_LT (driveSeen.front(), 100.0f);
     EXPECT_GT (driveSeen.front(), 1.0f);
     EXPECT_EQ (driveSeen.back(), 100.0f);
+}
+TEST_F (DistortionNode, SettledSettingsGiveTheSameSamplesAsOneSampleAtATime)
+{
+    // With nothing gliding the node shapes whole runs and filters both channels together; every mode must
+    // give what the shaper and two filters give one sample at a time, to the bit.
+    for (int mode = 0; mode <= 12; ++mode)
+    {
+        DistortionEffect node;
+        node.prepare (sampleRate, blockSize);
+        node.setParameters (mode, 37.0f, 0.4f, 0.6f, 5000.0f);
+        DistortionShaper shaper;
+        shaper.mode = mode;
+        shaper.drive = 37.0f;
+        shaper.threshold = 0.6f;
+        shaper.mix = 0.4f;
+        std::array<VoiceFilter, 2> filters;
+        for (auto& filter : filters)
+        {
+            filter.type = VoiceFilter::lowPass;
+            filter.resonance = 0.3;
+            filter.setCutoff (5000.0f / DistortionEffect::nyquistCutoffHz);
+        }
+        for (int block = 0; block < 3; ++block)
+        {
+            std::vector<float> expectedLeft (blockSize), expectedRight (blockSize);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const float t = (float) (block * blockSize + i);
+                left[(size_t) i] = expectedLeft[(size_t) i] = 0.9f * std::sin (0.031f * t);
+                right[(size_t) i] = expectedRight[(size_t) i] = 1.3f * std::sin (0.017f * t + 1.0f);
+            }
+            node.process (channels, 2, blockSize);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                auto& l = expectedLeft[(size_t) i];
+                auto& r = expectedRight[(size_t) i];
+                l = (float) filters[0].process (shaper.processSample (l));
+                r = (float) filters[1].process (shaper.processSample (r));
+            }
+            ASSERT_EQ (left, expectedLeft) << "mode " << mode << " block " << block;
+            ASSERT_EQ (right, expectedRight) << "mode " << mode << " block " << block;
+            EXPECT_EQ (node.distortion.output, shaper.output) << "mode " << mode;
+        }
+    }
 }
 } // namespace
