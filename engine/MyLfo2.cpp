@@ -58,7 +58,6 @@ __attribute__ ((target ("avx2"))) int readAtPhasesWide (const float* samples, bo
 {
     const __m256d offsets = _mm256_set1_pd (offset), lengths = _mm256_set1_pd (WaveTable::size);
     const __m256d zeros = _mm256_setzero_pd();
-    const __m128i lastIndex = _mm_set1_epi32 (WaveTable::size - 1), one = _mm_set1_epi32 (1);
     int i = 0;
     for (; i + 4 <= numValues; i += 4)
     {
@@ -67,14 +66,22 @@ __attribute__ ((target ("avx2"))) int readAtPhasesWide (const float* samples, bo
         q = _mm256_add_pd (q, _mm256_and_pd (_mm256_cmp_pd (q, zeros, _CMP_LT_OQ), lengths));
         q = _mm256_andnot_pd (_mm256_cmp_pd (q, lengths, _CMP_GE_OQ), q);
         const __m128i index = _mm256_cvttpd_epi32 (q);
-        const __m128 a = _mm_i32gather_ps (samples, index, 4);
+        alignas (16) int k[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (k), index);
         if (stepped)
         {
+            const __m128 a = _mm_setr_ps (samples[k[0]], samples[k[1]], samples[k[2]], samples[k[3]]);
             _mm256_storeu_pd (values + i, _mm256_cvtps_pd (a));
             continue;
         }
+        // Each entry and the next one in one 64-bit load (the table repeats its first entry at its end),
+        // then the four entries and their four successors gathered by two shuffles.
+        const auto pairAt = [samples] (int n) { return reinterpret_cast<const __m64*> (samples + n); };
+        const __m128 low = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pairAt (k[0])), pairAt (k[1]));
+        const __m128 high = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pairAt (k[2])), pairAt (k[3]));
+        const __m128 a = _mm_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0));
+        const __m128 b = _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
         const __m128 fraction = _mm256_cvtpd_ps (_mm256_sub_pd (q, _mm256_cvtepi32_pd (index)));
-        const __m128 b = _mm_i32gather_ps (samples, _mm_and_si128 (_mm_add_epi32 (index, one), lastIndex), 4);
         _mm256_storeu_pd (values + i, _mm256_cvtps_pd (_mm_add_ps (a, _mm_mul_ps (fraction, _mm_sub_ps (b, a)))));
     }
     return i;

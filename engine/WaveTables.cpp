@@ -39,6 +39,7 @@ void fill (WaveTable& table, Shape shape)
 {
     for (int i = 0; i < WaveTable::size; ++i)
         table.samples[(size_t) i] = (float) shape (i);
+    table.samples[WaveTable::size] = table.samples[0];
 }
 } // namespace
 

@@ -15,7 +15,8 @@ struct WaveTable
     /** Entry i; an index outside 0..size-1 reads as 0. */
     float operator[] (int i) const noexcept { return (i >= 0 && i < size) ? samples[(std::size_t) i] : 0.0f; }
 
-    std::array<float, size> samples{};
+    /** The cycle, then entry 0 once more: an entry and the one after it (wrapping) can be read together. */
+    std::array<float, size + 1> samples{};
 };
 
 /** The shared single-cycle waves. Fills every table at construction; never changed afterwards. */
