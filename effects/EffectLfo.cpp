@@ -33,8 +33,18 @@ void MyLfo::render (float* values, int numValues) noexcept
 {
     // The phases first (each one waits on the last), then the wave over all of them.
     auto& oscillator = oscillators[(size_t) selectedWave];
-    for (int i = 0; i < numValues; ++i)
-        values[i] = oscillator.nextPhase();
+    if (oscillator.frequency.isSmoothing())
+    {
+        for (int i = 0; i < numValues; ++i)
+            values[i] = oscillator.nextPhase();
+    }
+    else
+    {
+        // A settled frequency: every step has the increment nextPhase() would work out each time.
+        const float increment = oscillator.incrementFor (oscillator.frequency.getTargetValue());
+        for (int i = 0; i < numValues; ++i)
+            values[i] = oscillator.phase.advance (increment) - juce::MathConstants<float>::pi;
+    }
     constexpr float pi = juce::MathConstants<float>::pi;
     switch (selectedWave)
     {

@@ -22,9 +22,10 @@ public:
         /** The next phase, in [-pi, pi). */
         float nextPhase() noexcept
         {
-            const float increment = juce::MathConstants<float>::twoPi * frequency.getNextValue() / sampleRate;
-            return phase.advance (increment) - juce::MathConstants<float>::pi;
+            return phase.advance (incrementFor (frequency.getNextValue())) - juce::MathConstants<float>::pi;
         }
+        /** Phase step per sample at a frequency in Hz. */
+        float incrementFor (float hz) const noexcept { return juce::MathConstants<float>::twoPi * hz / sampleRate; }
         float getFrequency() const noexcept { return frequency.getTargetValue(); }
 
         juce::SmoothedValue<float> frequency{440.0f};

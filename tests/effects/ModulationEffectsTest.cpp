@@ -101,14 +101,16 @@ TEST (EffectLfo, SameValuesAsJuceOscillatorThroughGlidesAndBlockRuns)
         juce::dsp::Oscillator<float> reference;
         reference.initialise (waves[wave]);
         reference.prepare ({sr, 512, 1});
-        std::vector<float> values (300);
+        std::vector<float> values (1500);
         const float rates[] = {3.0f, 11.5f, 0.25f, 97.0f};
-        for (int round = 0; round < 12; ++round)
+        for (int round = 0; round < 24; ++round)
         {
-            const float rate = rates[round % 4];
+            // Each rate holds for six runs: its glide of 2205 samples ends on the way, so that runs of
+            // each kind are made both while it glides and after.
+            const float rate = rates[round / 6];
             lfo.setWaveAndFrequency (wave, rate);
             reference.setFrequency (rate);
-            const int n = 1 + (round * 37) % 300;
+            const int n = 1 + (round * 337) % 1500;
             if (round % 3 == 0)
                 for (int i = 0; i < n; ++i)
                     values[(size_t) i] = lfo.processSample();
