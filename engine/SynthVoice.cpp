@@ -25,6 +25,22 @@ float readHandle (ValueHandle handle) noexcept
     return PluginParameters::read (handle);
 }
 
+/** std::clamp by value: the same result (a NaN included), written so that loops over it vectorise. */
+double limitTo (double v, double lo, double hi) noexcept
+{
+    // Both comparisons are made whatever the first gives, so that the compiler may make them side by side.
+    const bool below = v < lo, above = hi < v;
+    return below ? lo : (above ? hi : v);
+}
+
+/** std::min ({a, b, c}) by value: the first of the smallest, written so that loops over it vectorise. */
+double smallestOf (double a, double b, double c) noexcept
+{
+    double m = a;
+    m = b < m ? b : m;
+    return c < m ? c : m;
+}
+
 double fold (double x, double threshold) noexcept
 {
     if (x > threshold)
@@ -336,7 +352,10 @@ void SynthVoice::renderSetChunk (OscSet& set, int n, double fm, double ring, Chu
     const double ampVelocity = set.ampVelocity, volume = set.volume, sync = set.sync, steadyPanValue = set.pan;
     const double noteVelocity = velocity;
 
-    // Cutoff: squared filter envelope; LFO 2 swings it by at most the unmodulated term and the headroom.
+    // Cutoff: squared filter envelope; LFO 2 swings it by at most the unmodulated term and the headroom;
+    // a filter envelope term of 1 or more opens the filter fully. The arithmetic runs in a loop of its own
+    // (it vectorises); the choice of the open cutoff joins the scan that follows.
+    Samples envelopeTerm;
     for (int i = 0; i < n; ++i)
     {
         const auto k = (size_t) i;
@@ -345,29 +364,28 @@ void SynthVoice::renderSetChunk (OscSet& set, int n, double fm, double ring, Chu
         const double c0 = setCutoff * e;
         double c = c0;
         if constexpr (Modulated)
-            c = c0 + lfo[1][k] * std::min ({c0, depth[1], headroom});
-        cutoff[k] = e < 1.0 ? std::abs (c + c * filterEnvVelocity * noteVelocity + cutoffFloor) : fullyOpenCutoff;
+            c = c0 + lfo[1][k] * smallestOf (c0, depth[1], headroom);
+        envelopeTerm[k] = e;
+        cutoff[k] = std::abs (c + c * filterEnvVelocity * noteVelocity + cutoffFloor);
     }
     // A cutoff at or below the minimum leaves the filter's cutoff as it was.
     {
         double normalised = set.filter->normalisedCutoff;
         for (int i = 0; i < n; ++i)
         {
-            if (cutoff[(size_t) i] > minimumCutoff)
-                normalised = cutoff[(size_t) i];
+            const double value = envelopeTerm[(size_t) i] < 1.0 ? cutoff[(size_t) i] : fullyOpenCutoff;
+            if (value > minimumCutoff)
+                normalised = value;
             cutoff[(size_t) i] = normalised;
         }
         set.filter->normalisedCutoff = normalised;
     }
     const double resonance = set.filter->resonance;
+    // The filter's coefficient and feedback, as VoiceFilter::setCutoff works them out.
     for (int i = 0; i < n; ++i)
-    {
-        // The filter's coefficient and feedback, as VoiceFilter::setCutoff works them out.
-        const double k =
-            std::clamp (cutoff[(size_t) i], VoiceFilter::lowestCoefficient, VoiceFilter::highestCoefficient);
-        coefficient[i] = k;
-        feedback[i] = resonance / (1.0 - k) + resonance;
-    }
+        coefficient[i] = limitTo (cutoff[(size_t) i], VoiceFilter::lowestCoefficient, VoiceFilter::highestCoefficient);
+    for (int i = 0; i < n; ++i)
+        feedback[i] = resonance / (1.0 - coefficient[i]) + resonance;
     if (n > 0)
         set.filter->feedback = feedback[n - 1];
 
@@ -390,7 +408,7 @@ void SynthVoice::renderSetChunk (OscSet& set, int n, double fm, double ring, Chu
         double ratio = steadyRatio;
         if constexpr (Modulated)
         {
-            ratio = std::clamp (lfo[3][k] * depth[3] + sync, minimumSyncRatio, maximumSyncRatio);
+            ratio = limitTo (lfo[3][k] * depth[3] + sync, minimumSyncRatio, maximumSyncRatio);
             syncLength[k] = OscWaves::tableSize * ratio;
         }
         frequency[k] = f * ratio;
@@ -402,7 +420,7 @@ void SynthVoice::renderSetChunk (OscSet& set, int n, double fm, double ring, Chu
     for (int i = 0; i < n; ++i)
     {
         if constexpr (Modulated)
-            pan[i] = (std::clamp (lfo[4][(size_t) i] * depth[4] + steadyPanValue, -1.0, 1.0) + 1.0) * 0.5;
+            pan[i] = (limitTo (lfo[4][(size_t) i] * depth[4] + steadyPanValue, -1.0, 1.0) + 1.0) * 0.5;
         else
             pan[i] = steadyPan;
     }
