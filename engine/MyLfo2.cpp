@@ -53,6 +53,7 @@ bool processorHasAvx2() noexcept
 /** readAtPhases four reads at a time, for |offset| <= half the table: the same wrap, index, fraction and
     interpolation as the two-at-a-time reads below, in the same order and precision (no fused
     multiply-add), so the values are identical. Returns how many values it read. */
+template <bool Shifted>
 __attribute__ ((target ("avx2"))) int readAtPhasesWide (const float* samples, bool stepped, double offset,
                                                         double* values, int numValues) noexcept
 {
@@ -61,10 +62,14 @@ __attribute__ ((target ("avx2"))) int readAtPhasesWide (const float* samples, bo
     int i = 0;
     for (; i + 4 <= numValues; i += 4)
     {
-        __m256d q = _mm256_add_pd (offsets, _mm256_loadu_pd (values + i));
-        q = _mm256_sub_pd (q, _mm256_and_pd (_mm256_cmp_pd (q, lengths, _CMP_GE_OQ), lengths));
-        q = _mm256_add_pd (q, _mm256_and_pd (_mm256_cmp_pd (q, zeros, _CMP_LT_OQ), lengths));
-        q = _mm256_andnot_pd (_mm256_cmp_pd (q, lengths, _CMP_GE_OQ), q);
+        __m256d q = _mm256_loadu_pd (values + i);
+        if constexpr (Shifted)
+        {
+            q = _mm256_add_pd (offsets, q);
+            q = _mm256_sub_pd (q, _mm256_and_pd (_mm256_cmp_pd (q, lengths, _CMP_GE_OQ), lengths));
+            q = _mm256_add_pd (q, _mm256_and_pd (_mm256_cmp_pd (q, zeros, _CMP_LT_OQ), lengths));
+            q = _mm256_andnot_pd (_mm256_cmp_pd (q, lengths, _CMP_GE_OQ), q);
+        }
         const __m128i index = _mm256_cvttpd_epi32 (q);
         alignas (16) int k[4];
         _mm_store_si128 (reinterpret_cast<__m128i*> (k), index);
@@ -164,8 +169,11 @@ void MyLfo2::readAtPhases (double* values, int numValues) const noexcept
     if (std::abs (offset) <= 0.5 * length && length == WaveTable::size)
     {
 #if QUVEX_LFO_WIDE_READS
+        // Without an offset, a phase (always in [0, table size)) is its own read position: adding 0 and
+        // the wrap would leave it as it is.
         if (wideReads.load (std::memory_order_relaxed))
-            i = readAtPhasesWide (table.samples.data(), blockStepped, offset, values, numValues);
+            i = offset == 0.0 ? readAtPhasesWide<false> (table.samples.data(), blockStepped, offset, values, numValues)
+                              : readAtPhasesWide<true> (table.samples.data(), blockStepped, offset, values, numValues);
 #endif
         const __m128d offsets = _mm_set1_pd (offset), lengths = _mm_set1_pd (length), zeros = _mm_setzero_pd();
         const float* samples = table.samples.data();
