@@ -1,5 +1,6 @@
 #include "effects/Decimator.h"
 
+#include "effects/FilterPair.h"
 #include "effects/RestState.h"
 
 #include <algorithm>
@@ -66,18 +67,7 @@ void Decimator::process (float* const* channels, int numChannels, int numSamples
                 channels[0][j] = (float) decimatorFilters[0].process (channels[0][j]);
         return;
     }
-    // Each filter's recursion is a long chain of dependent operations: the two channels' chains run in
-    // the same loop, so that one proceeds while the other waits.
-    auto left = decimatorFilters[0], right = decimatorFilters[1];
-    float* l = channels[0];
-    float* r = channels[1];
-    for (int j = 0; j < numSamples; ++j)
-    {
-        l[j] = (float) left.process (l[j]);
-        r[j] = (float) right.process (r[j]);
-    }
-    decimatorFilters[0] = left;
-    decimatorFilters[1] = right;
+    fx::filterPair (decimatorFilters, channels[0], channels[1], numSamples);
 }
 
 bool Decimator::isAtRest (float level) const noexcept

@@ -1,5 +1,6 @@
 #include "effects/Distortion.h"
 
+#include "effects/FilterPair.h"
 #include "effects/RestState.h"
 
 #include <algorithm>
@@ -276,22 +277,12 @@ void DistortionEffect::process (float* const* channels, int numChannels, int num
         }
         return;
     }
-    // A settled cutoff: set once, then both channels' filters in one loop (each recursion is a long chain
-    // of dependent operations; the two overlap).
+    // A settled cutoff: set once, then both channels' filters together.
     const float v = distortionCutoff.getTargetValue();
-    auto left = distortionFilters[0], right = distortionFilters[1];
-    for (auto* filter : {&left, &right})
-        if (v > minimumCutoff && (double) v != filter->normalisedCutoff)
-            filter->setCutoff (v);
-    float* l = channels[0];
-    float* r = channels[1];
-    for (int i = 0; i < numSamples; ++i)
-    {
-        l[i] = (float) left.process (l[i]);
-        r[i] = (float) right.process (r[i]);
-    }
-    distortionFilters[0] = left;
-    distortionFilters[1] = right;
+    for (auto& filter : distortionFilters)
+        if (v > minimumCutoff && (double) v != filter.normalisedCutoff)
+            filter.setCutoff (v);
+    fx::filterPair (distortionFilters, channels[0], channels[1], numSamples);
 }
 
 bool DistortionEffect::isAtRest (float level) const noexcept
