@@ -109,6 +109,9 @@ ControlPanel::ControlPanel (QuvexSynthAudioProcessor& owner) : processor (owner)
     deleteButton.onClick = [this] { deletePresetMenu(); };
     factoryButton.onClick = [this] { factoryPresetMenu(); };
     bankButton.onClick = [this] { openBankBrowser(); };
+    styleButton (setupButton);
+    addChildComponent (setupButton);
+    setupButton.setVisible (setupButton.hasSections());
 
     preset_dialogs::setDefaultAlertColours();
 
@@ -152,6 +155,9 @@ void ControlPanel::resized()
     const int rightWidth = juce::jmax (0, W - half - 2 * sideMargin);
 
     monoButton.setBounds (W / 3, monoTop, juce::jmax (0, W - 2 * (W / 3)), innerOf (rowAt (0)));
+    // "Setup" takes the right third of the mono switch's row, clear of the switch.
+    const int setupLeft = W - W / 3 + rowPadding;
+    setupButton.setBounds (setupLeft, monoTop, juce::jmax (0, W - sideMargin - setupLeft), innerOf (rowAt (0)));
 
     int top = rowHeight;
     caption.setBounds (sideMargin, top, leftWidth, rowAt (1));

@@ -8,6 +8,7 @@
 #include "engine/PluginProcessor.h"
 #include "gui/KnobLookAndFeel.h"
 #include "gui/attachments/PolledAttachments.h"
+#include "gui/strips/SetupMenu.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -64,8 +65,8 @@ public:
     /** Text height for a control of this height: 12 px on the smallest strip, up to 15 px. */
     static float textHeightFor (int controlHeight) noexcept;
 
-    // Members in the order of the strip's description; the look-and-feel comes first so that it outlives
-    // the selector that uses it.
+    // Members in the order of the strip's description (the "Setup" button last, an addition); the look-and-
+    // feel comes first so that it outlives the selector that uses it.
     SelectorLook selectorLook;
     juce::ComboBox presetSelector;
     QuvexSynthAudioProcessor& processor;
@@ -76,6 +77,7 @@ public:
     juce::TextButton deleteButton{"Delete Preset"};
     juce::TextButton factoryButton{"Factory Presets"};
     juce::TextButton bankButton;
+    SetupMenuButton setupButton{processor};
     /** The "Add Preset" dialog while it is open (it deletes itself when dismissed). */
     juce::Component::SafePointer<juce::AlertWindow> nameDialog;
 
