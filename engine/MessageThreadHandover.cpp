@@ -39,8 +39,11 @@ private:
 
 void runOnMessageThreadAndWait (std::function<void()> work, int patienceMs)
 {
+    // A caller holding the message manager's lock has the message thread waiting for it: posting to that
+    // thread and waiting would stall for the whole patience, and no callback can run until the lock is
+    // released, so the work runs here.
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+    if (messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager())
     {
         work();
         return;

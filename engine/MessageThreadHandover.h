@@ -10,8 +10,10 @@
 
 #include <functional>
 
-/** Runs `work` on the message thread and returns once it has run. Called on the message thread (or with
-    no message manager at all) it runs at once. When the message loop does not take it up within
+/** Runs `work` on the message thread and returns once it has run. Called on the message thread, by a thread
+    that holds the MessageManagerLock (the message thread is then parked in the lock, between two of its
+    callbacks, so none of them can be running; JUCE's VST3 wrapper releases the instance this way) or with no
+    message manager at all, it runs at once on the caller. When the message loop does not take it up within
     `patienceMs` (a loop that is not running, or one blocked on the caller), it runs on the calling thread
     instead: exactly once either way. The patience is generous because a loop that is only busy (with one
     of the callbacks this hand-over is there to wait for) must not be taken for a stalled one. Never call

@@ -220,3 +220,57 @@ TEST (Concurrency, CreatedRestoredAndDestroyedOffTheMessageThreadWhileItsCallbac
     host.join();
     EXPECT_EQ (instances.load(), 12);
 }
+
+TEST (Concurrency, CreatedRestoredAndDestroyedUnderTheMessageManagerLockWhileTheMessageThreadRuns)
+{
+    // JUCE's VST3 wrapper releases the instance while holding the message manager's lock, and a host may
+    // hold it around other calls too: the work then runs on the host's thread at once (the message thread
+    // waits in the lock), and the instance's callbacks queued for the message thread run after it, against
+    // the restored state, or are cancelled by the teardown.
+    juce::MemoryBlock savedState;
+    {
+        QuvexSynthAudioProcessor source;
+        setParameter (source, "cutoff", 0.4f);
+        source.getStateInformation (savedState);
+    }
+    std::atomic<bool> hostDone{false};
+    std::atomic<int> instances{0};
+    std::atomic<double> longestStepSeconds{0.0};
+    std::thread host (
+        [&]
+        {
+            juce::Random random (11);
+            const auto timed = [&] (const std::function<void()>& step)
+            {
+                const auto start = juce::Time::getMillisecondCounterHiRes();
+                step();
+                const double seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+                if (seconds > longestStepSeconds.load())
+                    longestStepSeconds.store (seconds);
+            };
+            for (int round = 0; round < 8; ++round)
+            {
+                auto processor = std::make_unique<QuvexSynthAudioProcessor>();
+                auto& params = processor->getParameters();
+                for (int k = 0; k < 40; ++k)
+                    params[random.nextInt (params.size())]->setValueNotifyingHost (random.nextFloat());
+                processor->setCurrentProgram (1 + random.nextInt (4));
+                {
+                    const juce::MessageManagerLock lock;
+                    timed ([&] { processor->setStateInformation (savedState.getData(), (int) savedState.getSize()); });
+                }
+                std::this_thread::sleep_for (std::chrono::milliseconds (random.nextInt (60)));
+                const juce::MessageManagerLock lock;
+                timed ([&] { processor.reset(); });
+                instances.fetch_add (1);
+            }
+            hostDone.store (true);
+        });
+    while (!hostDone.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    host.join();
+    EXPECT_EQ (instances.load(), 8);
+    // A locked step that waited out the hand-over's patience (5 s) stalled on the message thread it had
+    // locked; the steps themselves take milliseconds (a little more under a sanitizer).
+    EXPECT_LT (longestStepSeconds.load(), 3.0);
+}

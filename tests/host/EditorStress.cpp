@@ -6,6 +6,7 @@
 
 #include "DesktopWindows.h"
 #include "HostSession.h"
+#include "InstanceLifecycle.h"
 #include "support/HeadlessDesktop.h"
 
 #include <gtest/gtest.h>
@@ -84,23 +85,6 @@ private:
     std::thread thread;
 };
 
-/** Deletes the editor from the message queue, after every message already posted. JUCE 7.0.5's XEmbed
-    host (which the validator's LV2 hosting embeds the plug-in's view with) answers a ConfigureNotify of the
-    embedded window with an asynchronous call that holds a raw pointer to the embedding component: deleted
-    before that call runs, the validator itself would crash. A real host does not embed that way. */
-void deleteAfterPendingMessages (std::unique_ptr<juce::AudioProcessorEditor> editor)
-{
-    std::atomic<bool> deleted{false};
-    juce::MessageManager::callAsync (
-        [&deleted, doomed = editor.release()]
-        {
-            delete doomed;
-            deleted.store (true);
-        });
-    while (!deleted.load())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-}
-
 class EditorStressTest : public testing::TestWithParam<Format>
 {
 };
@@ -133,7 +117,7 @@ TEST_P (EditorStressTest, OpensAndClosesFiftyTimesWhileAnotherThreadRenders)
             << "cycle " << cycle << ": the plug-in's editor did not show";
         pumpMessages (openMilliseconds); // settled: no resize of the embedded view is under way
 
-        deleteAfterPendingMessages (std::move (editor));
+        deleteEditorAfterPendingMessages (std::move (editor));
         pumpMessages (20);
         EXPECT_EQ (session.plugin().getActiveEditor(), nullptr);
 

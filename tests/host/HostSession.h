@@ -42,6 +42,9 @@ public:
     std::unique_ptr<juce::AudioPluginInstance> create (Format format, double sampleRate, int blockSize,
                                                        juce::String& error);
 
+    /** The format manager that knows both formats. */
+    juce::AudioPluginFormatManager& formats() { return manager; }
+
 private:
     Host();
     juce::AudioPluginFormatManager manager;
