@@ -10,6 +10,7 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int smallestEditorWidth = 920; // the plug-in editor's minimum width
 constexpr int editorTimeoutMs = 5000;    // a first view may take a while to attach
+constexpr int settleMs = 40;             // after the view has sized the window, before anything else
 
 double secondsSince (double startMs)
 {
@@ -89,7 +90,7 @@ std::unique_ptr<juce::AudioProcessorEditor> showEditor (juce::AudioPluginInstanc
     do
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     while (editor->getWidth() < minimumWidth && juce::Time::getMillisecondCounter() < deadline);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (settleMs); // no resize of the view under way
     return editor;
 }
 
