@@ -810,6 +810,7 @@ void QuvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
     runOnMessageThreadAndWait (
         [this, &xml]
         {
+            bool stateRestored = false;
             if (xml != nullptr && xml->getTagName().equalsIgnoreCase (valueTreeState.state.getType().toString()))
             {
                 auto restored = juce::ValueTree::fromXml (*xml);
@@ -825,6 +826,7 @@ void QuvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
                     }
                     valueTreeState.replaceState (restored);
                     matrixChanged.store (true, std::memory_order_release);
+                    stateRestored = true;
                     // A parameter whose value the restore left as it was may still differ in the host's copy.
                     hostParameterSync.tellHostAfterRestore();
                 }
@@ -834,6 +836,8 @@ void QuvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
             const auto bank = effectWindow.getProperty ("BankString", "Factory").toString();
             if (bank.isNotEmpty())
                 setAndGetPresetJson (bank);
+            if (stateRestored)
+                takeProgramFromRestoredState();
         });
 }
 

@@ -428,6 +428,22 @@ private:
     void applyProgram (const QuvexSynthProgram& program);
     QuvexSynthProgram makeFactoryProgram (int row, int number) const;
 
+    /** The program a state restore made current, for as long as no program has been applied since. A host
+        that stored this program's number with its session sends it again around the restore; that echo must
+        leave the restored values alone. Message thread (or a thread holding the message manager's lock). */
+    struct RestoredProgram
+    {
+        bool active = false;
+        int number = 0;                            // 0: the state names no program of the list
+        const QuvexSynthProgram* record = nullptr; // the program record it named at the restore
+    };
+    RestoredProgram restoredProgram;
+    /** After a restore: the program the state was saved with becomes current, and a host program change
+        still pending from before the restore is dropped. */
+    void takeProgramFromRestoredState();
+    /** True when a request for program `index` names the restored program, still the same record. */
+    bool isEchoOfRestoredProgram (int index) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuvexSynthAudioProcessor)
 };
 

@@ -140,6 +140,11 @@ void QuvexSynthAudioProcessor::setCurrentProgram (int index)
         return;
     }
 
+    // A host repeating the program number it stored with its session, before or after restoring that session
+    // (deferred ones included): the values are the session's, not the program's, and stay.
+    if (isEchoOfRestoredProgram (index))
+        return;
+
     // The pedal's preview: with the pedal latched every program change strikes middle C again.
     if (pedalMode.load (std::memory_order_acquire) == 1)
         keyboardState.noteOn (previewChannel, previewNote, previewVelocity);
@@ -151,6 +156,7 @@ void QuvexSynthAudioProcessor::setCurrentProgram (int index)
         return;
 
     currentProgram = index;
+    restoredProgram = {};
     // The editor's preset selector shows the stored row: kept with every program change, so that it also
     // shows a program that the host chose while the editor was closed.
     storePresetIndex (index - 1);
@@ -158,6 +164,30 @@ void QuvexSynthAudioProcessor::setCurrentProgram (int index)
     // The routing is taken up by the next block only after every switch has been written.
     matrixChanged.store (true, std::memory_order_release);
     programChangeBroadcaster.sendChangeMessage();
+}
+
+void QuvexSynthAudioProcessor::takeProgramFromRestoredState()
+{
+    // A program change that the host asked for before the restore, still waiting for the message thread,
+    // would otherwise land after it and replace every restored value.
+    pendingProgram.store (-1, std::memory_order_release);
+    deferredProgramChange.cancelPendingUpdate();
+
+    // The state stores the program that was current when it was saved (its list row); the restored values
+    // are that program's as the user left it, so it is current again, and the host reads it back.
+    const int number = hasStoredPresetIndex() ? getBankAndPresetValue<BankPreset::preset>() + 1 : 0;
+    const bool listed = number >= 1 && number <= (int) programs.size();
+    currentProgram = listed ? number : 0;
+    restoredProgram = {true, currentProgram, listed ? programs[(size_t) number - 1].get() : nullptr};
+}
+
+bool QuvexSynthAudioProcessor::isEchoOfRestoredProgram (int index) const
+{
+    if (!restoredProgram.active || index != restoredProgram.number)
+        return false;
+    // The list may have changed since (a deleted program, another bank): only the same record is the echo.
+    const bool listed = index >= 1 && index <= (int) programs.size();
+    return (listed ? programs[(size_t) index - 1].get() : nullptr) == restoredProgram.record;
 }
 
 void QuvexSynthAudioProcessor::applyProgram (const QuvexSynthProgram& program)

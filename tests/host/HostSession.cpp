@@ -157,6 +157,50 @@ void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+void settle (Session& session)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        session.idle (0.01);
+        pumpMessages (20);
+    }
+}
+
+int hostProgramIndex (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (int i = 0; i < plugin.getNumPrograms(); ++i)
+        if (plugin.getProgramName (i) == name)
+            return i;
+    return -1;
+}
+
+std::vector<float> hostValues (Session& session)
+{
+    std::vector<float> values;
+    for (const auto& row : expectedCatalogue())
+    {
+        auto* parameter = session.parameters().byId[row.id];
+        values.push_back (parameter != nullptr ? parameter->getValue() : -1.0f);
+    }
+    return values;
+}
+
+juce::StringArray hostValueDifferences (Session& session, const std::vector<float>& expected, float tolerance)
+{
+    juce::StringArray found;
+    const auto actual = hostValues (session);
+    const auto& catalogue = expectedCatalogue();
+    for (size_t i = 0; i < catalogue.size() && i < expected.size(); ++i)
+        if (std::abs (actual[i] - expected[i]) > tolerance)
+            found.add (catalogue[i].id + ": " + juce::String (actual[i]) + " (" + juce::String (expected[i]) + ")");
+    return found;
+}
+
+std::string describeDifferences (const juce::StringArray& found)
+{
+    return (juce::String (found.size()) + " parameters differ:\n  " + found.joinIntoString ("\n  ")).toStdString();
+}
+
 //==============================================================================
 Session::Session (Format formatIn, double sampleRateIn, int maxBlockSizeIn)
     : format (formatIn), sampleRate (sampleRateIn), maxBlockSize (maxBlockSizeIn)

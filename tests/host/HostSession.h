@@ -143,4 +143,23 @@ private:
 
 /** Lets queued messages run on the message thread (parameter dispatch, asynchronous UI updates). */
 void pumpMessages (int milliseconds = 5);
+
+/** Lets the plug-in take the host's writes and the host take the plug-in's answers: a few blocks (LV2
+    hosts hear of new values through the plug-in's output port) and the message loops of both sides. */
+void settle (Session& session);
+
+/** The host's index of the program with this name, or -1. An LV2 host lists the bundle's presets in an
+    order of its own (JUCE's: not the plug-in's), so programs are found by name. */
+int hostProgramIndex (juce::AudioPluginInstance& plugin, const juce::String& name);
+
+/** The normalised value the host holds for every catalogue parameter, in catalogue order (-1 if missing). */
+std::vector<float> hostValues (Session& session);
+
+/** Every catalogue parameter the host reads differently from `expected` (catalogue order), as
+    "id: host value (expected)". A normalised value passes through one float conversion each way. */
+juce::StringArray hostValueDifferences (Session& session, const std::vector<float>& expected,
+                                        float tolerance = 2.0e-6f);
+
+/** "n parameters differ:" and the list, one per line. */
+std::string describeDifferences (const juce::StringArray& found);
 } // namespace host_validation

@@ -414,19 +414,6 @@ TEST_P (PluginFormatTest, StateRoundTripsIntoAFreshInstance)
     }
 }
 
-namespace
-{
-/** The host's index of the program with this name, or -1. An LV2 host lists the bundle's presets in an
-    order of its own (JUCE's: not the plug-in's), so programs are found by name. */
-int hostProgramIndex (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (int i = 0; i < plugin.getNumPrograms(); ++i)
-        if (plugin.getProgramName (i) == name)
-            return i;
-    return -1;
-}
-} // namespace
-
 TEST_P (PluginFormatTest, OffersProgramsThroughTheHostInterface)
 {
     Session session (format(), 48000.0, 512);

@@ -18,30 +18,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-constexpr float tolerance = 2.0e-6f; // a normalised value passes through one float conversion each way
-
-/** Lets the plug-in take the host's writes and the host take the plug-in's answers: a few blocks (LV2
-    hosts hear of new values through the plug-in's output port) and the message loops of both sides. */
-void settle (Session& session)
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        session.idle (0.01);
-        pumpMessages (20);
-    }
-}
-
-/** The normalised value the host holds for every catalogue parameter, in catalogue order. */
-std::vector<float> hostValues (Session& session)
-{
-    std::vector<float> values;
-    for (const auto& row : expectedCatalogue())
-    {
-        auto* parameter = session.parameters().byId[row.id];
-        values.push_back (parameter != nullptr ? parameter->getValue() : -1.0f);
-    }
-    return values;
-}
 
 /** Writes a random normalised value to every catalogue parameter, most of them between two steps. */
 void writeRandomValues (Session& session, juce::Random& random)
@@ -51,37 +27,11 @@ void writeRandomValues (Session& session, juce::Random& random)
             parameter->setValue (random.nextFloat());
 }
 
-/** Every catalogue parameter the host reads differently from `expected`, as "id: host value (expected)". */
-juce::StringArray differences (Session& session, const std::vector<float>& expected)
-{
-    juce::StringArray found;
-    const auto actual = hostValues (session);
-    const auto& catalogue = expectedCatalogue();
-    for (size_t i = 0; i < catalogue.size(); ++i)
-        if (std::abs (actual[i] - expected[i]) > tolerance)
-            found.add (catalogue[i].id + ": " + juce::String (actual[i]) + " (" + juce::String (expected[i]) + ")");
-    return found;
-}
-
-std::string report (const juce::StringArray& found)
-{
-    return (juce::String (found.size()) + " parameters differ:\n  " + found.joinIntoString ("\n  ")).toStdString();
-}
-
 class HostViewTest : public testing::TestWithParam<Format>
 {
 protected:
     Format format() const { return GetParam(); }
 };
-
-/** The host's index of the program with this name, or -1 (LV2 hosts order the presets their own way). */
-int hostProgramIndex (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (int i = 0; i < plugin.getNumPrograms(); ++i)
-        if (plugin.getProgramName (i) == name)
-            return i;
-    return -1;
-}
 
 // Saved states: the defaults, and random values on every parameter's grid (switches on and off).
 TEST_P (HostViewTest, EveryValueReadsAsRestoredAfterRandomWrites)
@@ -105,13 +55,13 @@ TEST_P (HostViewTest, EveryValueReadsAsRestoredAfterRandomWrites)
 
         writeRandomValues (session, random);
         settle (session);
-        const auto moved = differences (session, savedValues);
+        const auto moved = hostValueDifferences (session, savedValues);
         EXPECT_GT (moved.size(), (int) expectedCatalogue().size() / 2) << "the random values did not reach the host";
 
         session.restoreState (saved);
         settle (session);
-        const auto stale = differences (session, savedValues);
-        EXPECT_TRUE (stale.isEmpty()) << report (stale);
+        const auto stale = hostValueDifferences (session, savedValues);
+        EXPECT_TRUE (stale.isEmpty()) << describeDifferences (stale);
     }
 }
 
@@ -136,8 +86,8 @@ TEST_P (HostViewTest, EveryValueReadsAsTheProgramAfterRandomWrites)
     settle (session);
     session.plugin().setCurrentProgram (hostProgramIndex (session.plugin(), programName));
     settle (session);
-    const auto stale = differences (session, programValues);
-    EXPECT_TRUE (stale.isEmpty()) << report (stale);
+    const auto stale = hostValueDifferences (session, programValues);
+    EXPECT_TRUE (stale.isEmpty()) << describeDifferences (stale);
 }
 
 INSTANTIATE_TEST_SUITE_P (Host, HostViewTest, testing::Values (Format::vst3, Format::lv2),

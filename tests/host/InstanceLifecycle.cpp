@@ -49,6 +49,11 @@ juce::String hostLoopName (HostLoop loop)
     return {};
 }
 
+void PrintTo (HostLoop loop, std::ostream* stream)
+{
+    *stream << hostLoopName (loop);
+}
+
 void runFromRunningLoop (const std::function<void()>& work)
 {
     std::atomic<bool> done{false};

@@ -7,6 +7,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <ostream>
+
 namespace host_validation
 {
 /** How the host's message thread runs while it makes the calls. */
@@ -18,6 +20,9 @@ enum class HostLoop
 };
 
 juce::String hostLoopName (HostLoop loop);
+
+/** How GoogleTest prints a loop mode in test names and messages. */
+void PrintTo (HostLoop loop, std::ostream* stream);
 
 /** Wall-clock seconds of each step. */
 struct LifecycleTimes
