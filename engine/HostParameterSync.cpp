@@ -40,6 +40,7 @@ void HostParameterSync::attach (juce::AudioProcessor& processor)
     numParameters = parameters.size();
     writtenSinceTold = std::make_unique<std::atomic<bool>[]> ((size_t) numParameters);
     const bool formatRoundsWrites = processor.wrapperType == juce::AudioProcessor::wrapperType_LV2;
+    hostLearnsFromNotifications = processor.wrapperType == juce::AudioProcessor::wrapperType_LV2;
     for (auto* parameter : parameters)
     {
         // Floats with an interval report themselves as continuous but round like the others.
@@ -107,5 +108,20 @@ void HostParameterSync::tellHostNow()
         const float held = heldValue (parameter);
         const bool stale = std::abs (value - held) > roundingTolerance;
         tellHost (i, parameter, stale ? held : value, stale);
+    }
+}
+
+void HostParameterSync::announceAllValues()
+{
+    if (owner == nullptr || !hostLearnsFromNotifications)
+        return;
+    // Notifications without a change: the parameter state and the editor's controls see their own value
+    // again and do nothing; the wrapper flags each parameter for one patch:Set after the next block.
+    const auto& parameters = owner->getParameters();
+    for (int i = 0; i < juce::jmin (numParameters, parameters.size()); ++i)
+    {
+        auto& parameter = *parameters.getUnchecked (i);
+        parameter.sendValueChangedMessageToListeners (parameter.getValue());
+        writtenSinceTold[(size_t) i].store (false, std::memory_order_relaxed);
     }
 }

@@ -38,6 +38,13 @@ public:
         the message thread; called on any other thread it is handed to the message thread. */
     void tellHostAfterRestore();
 
+    /** Tells hosts that learn values only from the plug-in's change notifications every parameter's value:
+        LV2 hosts, to which JUCE's wrapper sends a patch:Set after the next block for each parameter notified.
+        Called after instantiation, a restore and a program change (an LV2 preset is one or the other), so
+        that such a host shows what the plug-in holds rather than the Turtle's defaults or a stale copy.
+        Other formats read the values themselves: for them it does nothing. Not on the audio thread. */
+    void announceAllValues();
+
     /** Drops a notification still queued for the message thread (the owner's teardown). Message thread. */
     void cancelPendingNotification() { cancelPendingUpdate(); }
 
@@ -55,5 +62,7 @@ private:
     std::unique_ptr<std::atomic<bool>[]> writtenSinceTold;
     /** Per parameter: true when the format rounds the host's writes of it before the plug-in sees them. */
     std::vector<bool> hostCopyUnseen;
+    /** The format passes values to the host only as change notifications (LV2). */
+    bool hostLearnsFromNotifications = false;
     int numParameters = 0;
 };

@@ -370,6 +370,8 @@ void QuvexSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
         blockSmoothers[i].setCurrentAndTargetValue (PluginParameters::read (blockSmootherSources[i]));
     }
     advanceBlockSmoothers (0, true);
+    // JUCE's LV2 wrapper prepares the instance once, right after creating it: its host learns every value.
+    hostParameterSync.announceAllValues();
 }
 
 //==============================================================================
@@ -837,7 +839,10 @@ void QuvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
             if (bank.isNotEmpty())
                 setAndGetPresetJson (bank);
             if (stateRestored)
+            {
                 takeProgramFromRestoredState();
+                hostParameterSync.announceAllValues();
+            }
         });
 }
 

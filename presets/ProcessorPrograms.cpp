@@ -161,6 +161,7 @@ void QuvexSynthAudioProcessor::setCurrentProgram (int index)
     // shows a program that the host chose while the editor was closed.
     storePresetIndex (index - 1);
     applyProgram (*programs[(size_t) index - 1]);
+    hostParameterSync.announceAllValues();
     // The routing is taken up by the next block only after every switch has been written.
     matrixChanged.store (true, std::memory_order_release);
     programChangeBroadcaster.sendChangeMessage();
