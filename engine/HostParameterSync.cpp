@@ -27,6 +27,7 @@ float heldValue (const juce::AudioProcessorParameter& parameter)
 
 HostParameterSync::~HostParameterSync()
 {
+    stopTimer();
     cancelPendingUpdate();
     if (owner != nullptr)
         owner->removeListener (this);
@@ -115,13 +116,32 @@ void HostParameterSync::announceAllValues()
 {
     if (owner == nullptr || !hostLearnsFromNotifications)
         return;
+    announcementRequested.store (true, std::memory_order_release);
+    constexpr int pollIntervalMs = 5; // well below a block at any usual block size
+    startTimer (pollIntervalMs);
+}
+
+void HostParameterSync::timerCallback()
+{
+    const auto blocks = blocksProcessed.load (std::memory_order_relaxed);
+    if (announcementRequested.exchange (false, std::memory_order_acq_rel))
+        nextToAnnounce = 0; // (again) from the start: every value as it is now
+    else if (nextToAnnounce < 0 || blocks == blocksAtLastAnnouncement)
+        return; // the last share has not gone out yet
+
     // Notifications without a change: the parameter state and the editor's controls see their own value
     // again and do nothing; the wrapper flags each parameter for one patch:Set after the next block.
     const auto& parameters = owner->getParameters();
-    for (int i = 0; i < juce::jmin (numParameters, parameters.size()); ++i)
+    const int count = juce::jmin (numParameters, parameters.size());
+    const int end = juce::jmin (count, nextToAnnounce + announceChunk);
+    for (int i = nextToAnnounce; i < end; ++i)
     {
         auto& parameter = *parameters.getUnchecked (i);
         parameter.sendValueChangedMessageToListeners (parameter.getValue());
         writtenSinceTold[(size_t) i].store (false, std::memory_order_relaxed);
     }
+    blocksAtLastAnnouncement = blocks;
+    nextToAnnounce = end < count ? end : -1;
+    if (nextToAnnounce < 0 && !announcementRequested.load (std::memory_order_acquire))
+        stopTimer();
 }

@@ -16,10 +16,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
-class HostParameterSync : private juce::AudioProcessorListener, private juce::AsyncUpdater
+class HostParameterSync : private juce::AudioProcessorListener, private juce::AsyncUpdater, private juce::Timer
 {
 public:
     HostParameterSync() = default;
@@ -41,17 +42,33 @@ public:
     /** Tells hosts that learn values only from the plug-in's change notifications every parameter's value:
         LV2 hosts, to which JUCE's wrapper sends a patch:Set after the next block for each parameter notified.
         Called after instantiation, a restore and a program change (an LV2 preset is one or the other), so
-        that such a host shows what the plug-in holds rather than the Turtle's defaults or a stale copy.
-        Other formats read the values themselves: for them it does nothing. Not on the audio thread. */
+        that such a host shows what the plug-in holds rather than the Turtle's defaults or a stale copy. The
+        values go out a share per block (announceChunk parameters), so that they fit a host's output buffer
+        beside the block's MIDI. Other formats read the values themselves: for them it does nothing. Any
+        thread but the audio thread; the notifications are made on the message thread. */
     void announceAllValues();
 
-    /** Drops a notification still queued for the message thread (the owner's teardown). Message thread. */
-    void cancelPendingNotification() { cancelPendingUpdate(); }
+    /** The audio callback ran a block (the announcement's next share may go). Audio thread: one relaxed
+        increment. */
+    void blockProcessed() noexcept { blocksProcessed.fetch_add (1, std::memory_order_relaxed); }
+
+    /** Parameters announced per block: 64 patch:Set messages take about 4 KiB of the host's buffer. */
+    static constexpr int announceChunk = 64;
+
+    /** Drops a notification still queued for the message thread and stops an announcement under way (the
+        owner's teardown). Message thread. */
+    void cancelPendingNotification()
+    {
+        cancelPendingUpdate();
+        stopTimer();
+    }
 
 private:
     void tellHostNow();
     void tellHost (int index, juce::AudioProcessorParameter& parameter, float normalisedValue, bool valueDiffers);
     void handleAsyncUpdate() override { tellHostNow(); }
+    /** Announces the next share of the parameters once a block has gone out since the last share. */
+    void timerCallback() override;
 
     // Any thread, the audio thread included: one relaxed store, nothing else.
     void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float) override;
@@ -64,5 +81,9 @@ private:
     std::vector<bool> hostCopyUnseen;
     /** The format passes values to the host only as change notifications (LV2). */
     bool hostLearnsFromNotifications = false;
+    std::atomic<bool> announcementRequested{false};
+    std::atomic<std::uint64_t> blocksProcessed{0};
+    int nextToAnnounce = -1;                    // message thread: the next parameter of the announcement, -1 when none
+    std::uint64_t blocksAtLastAnnouncement = 0; // message thread
     int numParameters = 0;
 };

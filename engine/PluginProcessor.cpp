@@ -378,6 +378,7 @@ void QuvexSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
 void QuvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
+    hostParameterSync.blockProcessed();
     const int numSamples = buffer.getNumSamples();
     currentBlockSize = numSamples;
     activeChannels = juce::jmin (buffer.getNumChannels(), 2);

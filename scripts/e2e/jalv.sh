@@ -2,7 +2,8 @@
 # The LV2 plug-in in a host the project did not write: Debian's jalv, on a JACK server with the dummy
 # driver, loads the installed bundle by its URI, plays the notes that a JACK MIDI sequencer sends into its
 # MIDI port, produces finite sound, follows changes made in jalv (its "enabled" control, and its presets,
-# which set every parameter of a program) and quits cleanly. jalv.gtk3 then shows the plug-in's own editor.
+# which set every parameter of a program) and quits cleanly. jalv.gtk3 then shows the plug-in's own editor,
+# and, with its generic controls, hears the value of every parameter from the plug-in.
 E2E_NAME=jalv
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -111,4 +112,18 @@ wait "$gtkPid" || status=$?
 e2e_untrack "$gtkPid"
 [ "$status" -eq 0 ] || e2e_fail "jalv.gtk3 exited with status $status (see $E2E_OUT/jalv-gtk3.log)"
 e2e_log "jalv.gtk3 quit cleanly on the close request"
+
+# --- jalv.gtk3 with its own generic controls: the host learns every value ------------------------------
+# An LV2 host knows the parameters' values only from the plug-in's patch:Set messages; jalv dumps each one
+# it receives. After instantiation it must have heard all 510, not only those that differ from the Turtle.
+dump="$E2E_OUT/jalv-generic-dump.log"
+stdbuf -oL jalv.gtk3 -g -d -x --jack-name "$host-generic" "$E2E_LV2_URI" >"$dump" 2>&1 &
+genericPid=$!
+e2e_track "$genericPid"
+heard_every_value() { [ "$(grep -o 'patch:property <[^>]*>' "$dump" | sort -u | wc -l)" -ge 510 ]; }
+e2e_wait_for 30 "jalv.gtk3 to hear every parameter's value (see $dump)" heard_every_value
+kill "$genericPid" 2>/dev/null
+wait "$genericPid" 2>/dev/null
+e2e_untrack "$genericPid"
+e2e_log "jalv.gtk3 heard all 510 parameter values after instantiation"
 e2e_log "passed"

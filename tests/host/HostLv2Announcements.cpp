@@ -85,7 +85,13 @@ TEST (HostLv2, EveryValueIsAnnouncedAfterInstantiationRestorePresetAndProgramCha
 
     const auto expectAll = [&] (const char* after)
     {
-        settle (session);
+        // The values go out a share per block: a few blocks, with time for the plug-in's message thread.
+        const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+        while (announced.count() < catalogueSize && juce::Time::getMillisecondCounter() < deadline)
+        {
+            session.idle (0.005);
+            pumpMessages (5);
+        }
         EXPECT_EQ (announced.count(), catalogueSize) << "values announced after " << after;
         announced.reset();
         // Then quiet: an idle instance sends nothing more.
