@@ -6,6 +6,8 @@
 #   being typed as one: the plug-in is also declared a doap:Project.
 # - dsp.ttl: the bundle's presets store the program number under "<URI>:Program", a property that nothing
 #   declares: it is declared (an integer property with a label).
+# - dsp.ttl: the maintainer's foaf:mbox is written as the bare address in angle brackets, a relative IRI
+#   that hosts resolve against the file (they show the path of dsp.ttl): it becomes a mailto: IRI.
 # - ui.ttl: ui:noUserResize is listed as extension data, but it is a feature, and one this resizable
 #   editor does not have; opts:interface is listed as an optional feature, but it is extension data (and
 #   is listed as such too). Both wrong entries are dropped.
@@ -46,6 +48,12 @@ if ($dsp !~ /^<\Q$uri\E>\n(?:\t[^\n]*\n)*?\ta [^\n]*doap:Project/m)
 {
     $dsp =~ s/^(<\Q$uri\E>\n(?:\t[^\n]*\n)*?\ta [^;\n]*?)\s*;/$1 , doap:Project ;/m
         or die "$dspPath: the plug-in's types were not found\n";
+    ++$changes;
+}
+
+# A mailbox is a mailto: IRI; JUCE writes the bare address.
+if ($dsp =~ s/(\tfoaf:mbox <)(?!mailto:)([^>\s]+\@[^>\s]+>)/$1mailto:$2/)
+{
     ++$changes;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ParameterGroups.h"
 #include "engine/ParametersData.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,12 +17,17 @@ class PluginParameters
 public:
     explicit PluginParameters (juce::AudioProcessorValueTreeState& state);
 
-    /** Creates every synth parameter in host order and fills the handle lists. Called once. */
-    void createAllParameters();
+    /** Creates every synth parameter in host order, each in the group of its section (an oscillator set's
+        envelopes, filter, oscillator and LFOs, the unused effect rows, the algorithms, the voices). Called
+        once, while the parameter state is built. */
+    static void createAllParameters (ParameterTreeBuilder& tree);
 
-    /** Creates one parameter from a row: kind 0 float, 1 int, 2 choice over waveChoice_str.
-        Returns its value handle, or nullptr for any other kind. */
-    ValueHandle setparamaterAdaptor (const ParametersData& row, int kind);
+    /** Creates one parameter from a row: kind 0 float, 1 int, 2 choice over waveChoice_str; nullptr for any
+        other kind. Its value handle is fetched once the parameter state holds it (bindHandles). */
+    static std::unique_ptr<juce::RangedAudioParameter> setparamaterAdaptor (const ParametersData& row, int kind);
+
+    /** Fills the handle lists from the parameter state, which holds every synth parameter by now. */
+    void bindHandles();
 
     /** Current real-unit value behind a handle (a single atomic load). */
     static float read (ValueHandle handle) noexcept { return handle->load (std::memory_order_relaxed); }
@@ -52,9 +58,7 @@ public:
     float quarterBeatRate = 120.0f / 60.0f * 0.25f;           // bars of four beats per second
 
 private:
-    ValueHandle addRangeFloat (const ParametersData& row, float interval);
-    ValueHandle addChoice (const ParametersData& row, const juce::StringArray& choices, int defaultIndex);
-    ValueHandle addBool (const ParametersData& row);
+    ValueHandle handleOf (const char* parameterID) const;
 
     JUCE_DECLARE_NON_COPYABLE (PluginParameters)
 };

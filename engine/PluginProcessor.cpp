@@ -174,13 +174,11 @@ juce::SynthesiserVoice* QuvexSynthesiser::findFreeVoice (juce::SynthesiserSound*
 //==============================================================================
 QuvexSynthAudioProcessor::QuvexSynthAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      valueTreeStateOwner (std::make_unique<juce::AudioProcessorValueTreeState> (*this, &undoManager)),
-      valueTreeState (*valueTreeStateOwner), scopeBuffer (1, scopeSize), synthParameters (valueTreeState)
+      valueTreeStateOwner (createParameterState (*this, undoManager)), valueTreeState (*valueTreeStateOwner),
+      scopeBuffer (1, scopeSize), synthParameters (valueTreeState)
 {
-    // The parameter state starts its timer as it is created, and the timer runs on the message thread.
-    // A host may create the instance on a thread of its own while that thread dispatches: the parameters,
-    // the state tree and the startup bank are then set up on the message thread, so that the timer never
-    // walks the parameters while they are being added.
+    // A host may create the instance on a thread of its own while the message thread dispatches: what the
+    // message thread's callbacks reach (the state tree, the startup bank) is set up there.
     runOnMessageThreadAndWait (
         [this]
         {
@@ -188,9 +186,8 @@ QuvexSynthAudioProcessor::QuvexSynthAudioProcessor()
             for (auto& level : meterLevelsDb)
                 level.store (meterFloorDb);
 
-            createEffectNetworkParameters();
-            synthParameters.createAllParameters();
-            valueTreeState.state = juce::ValueTree ("DekkSynth");
+            bindEffectNetworkHandles();
+            synthParameters.bindHandles();
 
             synth.clearSounds();
             synth.addSound (new SynthSound());
@@ -247,67 +244,104 @@ QuvexSynthAudioProcessor::~QuvexSynthAudioProcessor()
         });
 }
 
-void QuvexSynthAudioProcessor::createEffectNetworkParameters()
+std::unique_ptr<juce::AudioProcessorValueTreeState>
+QuvexSynthAudioProcessor::createParameterState (juce::AudioProcessor& processor, juce::UndoManager& undo)
+{
+    // The parameter state starts its timer as it is created, and the timer runs on the message thread, where
+    // it walks the parameters: a host creating the instance on a thread of its own while the message thread
+    // dispatches has the state built there, so that the timer never meets a half-built parameter list.
+    std::unique_ptr<juce::AudioProcessorValueTreeState> state;
+    runOnMessageThreadAndWait (
+        [&]
+        {
+            ParameterTreeBuilder tree;
+            addEffectNetworkParameters (tree);
+            PluginParameters::createAllParameters (tree);
+            state = std::make_unique<juce::AudioProcessorValueTreeState> (
+                processor, &undo, juce::Identifier ("DekkSynth"), tree.takeLayout());
+        });
+    return state;
+}
+
+void QuvexSynthAudioProcessor::addEffectNetworkParameters (ParameterTreeBuilder& tree)
+{
+    size_t position = 0; // in creation order
+    for (const auto& section : parameter_groups::effectSections)
+    {
+        tree.startGroup (section.groupId, section.name);
+        for (int k = 0; k < section.count; ++k)
+        {
+            const auto& info = effectParameterInfo[effectParameterCreationOrder[position++]];
+            switch (info.kind)
+            {
+                case EffectParamKind::floating:
+                    tree.add (std::make_unique<juce::AudioParameterFloat> (
+                        makeId (info.id), info.id,
+                        juce::NormalisableRange<float> (info.minimum, info.maximum, info.interval, info.skew, false),
+                        info.defaultValue));
+                    break;
+                case EffectParamKind::integer:
+                    tree.add (std::make_unique<juce::AudioParameterInt> (makeId (info.id), info.id, (int) info.minimum,
+                                                                         (int) info.maximum, (int) info.defaultValue));
+                    break;
+                case EffectParamKind::boolean:
+                    tree.add (std::make_unique<juce::AudioParameterBool> (makeId (info.id), info.id,
+                                                                          info.defaultValue > 0.5f));
+                    break;
+                case EffectParamKind::choice:
+                    tree.add (std::make_unique<juce::AudioParameterChoice> (
+                        makeId (info.id), info.id, choicesFor (info.choices), (int) info.defaultValue));
+                    break;
+            }
+        }
+    }
+    jassert (position == effectParameterCreationOrder.size());
+
+    // The level and switch of every connection, grouped by the node they leave.
+    for (int i = 0; i < numEffectNodes; ++i)
+    {
+        tree.startGroup ("routingFrom" + juce::String (i), "Routing from " + parameter_groups::nodeName (i));
+        for (int j = 0; j < numEffectNodes; ++j)
+        {
+            const auto levelId = connectionLevelId (i, j);
+            tree.add (std::make_unique<juce::AudioParameterFloat> (
+                makeId (levelId), levelId, juce::NormalisableRange<float> (0.01f, 1.0f), 0.95f));
+            const auto switchId = connectionSwitchId (i, j);
+            const bool inToOut = (i == nodeIn && j == nodeOut);
+            tree.add (std::make_unique<juce::AudioParameterInt> (makeId (switchId), switchId, 0, 1, inToOut ? 1 : 0));
+        }
+    }
+
+    constexpr int coordinateMaximum = 10000;
+    tree.startGroup ("nodePositions", "Routing Window Positions");
+    for (int i = 0; i < numEffectNodes; ++i)
+    {
+        const auto xId = coordXId (i);
+        tree.add (
+            std::make_unique<juce::AudioParameterInt> (makeId (xId), xId, 0, coordinateMaximum, defaultCoordX (i)));
+        const auto yId = coordYId (i);
+        tree.add (
+            std::make_unique<juce::AudioParameterInt> (makeId (yId), yId, 0, coordinateMaximum, defaultCoordY (i)));
+    }
+}
+
+void QuvexSynthAudioProcessor::bindEffectNetworkHandles()
 {
     for (int index : effectParameterCreationOrder)
-    {
-        const auto& info = effectParameterInfo[index];
-        std::unique_ptr<juce::RangedAudioParameter> parameter;
-        switch (info.kind)
-        {
-            case EffectParamKind::floating:
-                parameter = std::make_unique<juce::AudioParameterFloat> (
-                    makeId (info.id), info.id,
-                    juce::NormalisableRange<float> (info.minimum, info.maximum, info.interval, info.skew, false),
-                    info.defaultValue);
-                break;
-            case EffectParamKind::integer:
-                parameter = std::make_unique<juce::AudioParameterInt> (makeId (info.id), info.id, (int) info.minimum,
-                                                                       (int) info.maximum, (int) info.defaultValue);
-                break;
-            case EffectParamKind::boolean:
-                parameter =
-                    std::make_unique<juce::AudioParameterBool> (makeId (info.id), info.id, info.defaultValue > 0.5f);
-                break;
-            case EffectParamKind::choice:
-                parameter = std::make_unique<juce::AudioParameterChoice> (
-                    makeId (info.id), info.id, choicesFor (info.choices), (int) info.defaultValue);
-                break;
-        }
-        valueTreeState.createAndAddParameter (std::move (parameter));
-        effectParams[(size_t) index] = valueTreeState.getRawParameterValue (info.id);
-    }
+        effectParams[(size_t) index] = valueTreeState.getRawParameterValue (effectParameterInfo[index].id);
     effectDryWet = effectParams[EFFECTDRYWET];
 
     for (int i = 0; i < numEffectNodes; ++i)
     {
         for (int j = 0; j < numEffectNodes; ++j)
         {
-            const auto levelId = connectionLevelId (i, j);
-            valueTreeState.createAndAddParameter (std::make_unique<juce::AudioParameterFloat> (
-                makeId (levelId), levelId, juce::NormalisableRange<float> (0.01f, 1.0f), 0.95f));
-            effectConnVol[(size_t) i][(size_t) j] = valueTreeState.getRawParameterValue (levelId);
-
+            effectConnVol[(size_t) i][(size_t) j] = valueTreeState.getRawParameterValue (connectionLevelId (i, j));
             const auto switchId = connectionSwitchId (i, j);
-            const bool inToOut = (i == nodeIn && j == nodeOut);
-            valueTreeState.createAndAddParameter (
-                std::make_unique<juce::AudioParameterInt> (makeId (switchId), switchId, 0, 1, inToOut ? 1 : 0));
             effectConn[(size_t) i][(size_t) j] = valueTreeState.getRawParameterValue (switchId);
             valueTreeState.addParameterListener (switchId, &switchWatcher);
         }
-    }
-
-    constexpr int coordinateMaximum = 10000;
-    for (int i = 0; i < numEffectNodes; ++i)
-    {
-        const auto xId = coordXId (i);
-        valueTreeState.createAndAddParameter (
-            std::make_unique<juce::AudioParameterInt> (makeId (xId), xId, 0, coordinateMaximum, defaultCoordX (i)));
-        effectCoordX[(size_t) i] = valueTreeState.getRawParameterValue (xId);
-        const auto yId = coordYId (i);
-        valueTreeState.createAndAddParameter (
-            std::make_unique<juce::AudioParameterInt> (makeId (yId), yId, 0, coordinateMaximum, defaultCoordY (i)));
-        effectCoordY[(size_t) i] = valueTreeState.getRawParameterValue (yId);
+        effectCoordX[(size_t) i] = valueTreeState.getRawParameterValue (coordXId (i));
+        effectCoordY[(size_t) i] = valueTreeState.getRawParameterValue (coordYId (i));
     }
 }
 

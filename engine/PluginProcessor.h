@@ -369,7 +369,13 @@ public:
     int preparedBlockSize = 512;
 
 private:
-    void createEffectNetworkParameters();
+    /** Builds the parameter state with every parameter, grouped by section, on the message thread. */
+    static std::unique_ptr<juce::AudioProcessorValueTreeState> createParameterState (juce::AudioProcessor& processor,
+                                                                                     juce::UndoManager& undo);
+    /** Creates the effect, connection and node-position parameters, in host order, into their groups. */
+    static void addEffectNetworkParameters (ParameterTreeBuilder& tree);
+    /** Fetches the value handles of the effect network's parameters and follows its switches. */
+    void bindEffectNetworkHandles();
     void prepareEffects (double sampleRate, int samplesPerBlock);
     void rebuildEffectMatrix();
     /** True when any "EFFECTCONN" switch differs from the network in use (effectMatrix). Audio thread. */

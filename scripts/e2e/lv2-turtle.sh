@@ -7,6 +7,9 @@
 # plug-in's own lv2:Parameter descriptions. JUCE describes choice and switch parameters this way; the LV2
 # schema allows the property on ports only, but hosts read it on parameters too (jalv shows such a
 # parameter as a menu or a check box because of it), so removing it would make hosts worse.
+# Accepted for the same reason: pg:group on those parameters, naming one of the bundle's own pg:Group
+# sections. LV2 has no other way to group parameters; JUCE writes it, and hosts (JUCE's own LV2 hosting
+# among them) read it to show each parameter under its section.
 E2E_NAME=lv2-turtle
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -44,8 +47,9 @@ verdict=$(awk -v plug="$plugPrefix" -v dsp="$bundle/dsp.ttl" '
     if (message == "") return
     if (message == "error: Subject not in domain <http://lv2plug.in/ns/lv2core#Port>" &&
         index(term[1], plug) == 1 && parameter(term[1]) &&
-        term[2] == "http://lv2plug.in/ns/lv2core#portProperty" &&
-        (term[3] == "http://lv2plug.in/ns/lv2core#enumeration" || term[3] == "http://lv2plug.in/ns/lv2core#toggled"))
+        ((term[2] == "http://lv2plug.in/ns/lv2core#portProperty" &&
+          (term[3] == "http://lv2plug.in/ns/lv2core#enumeration" || term[3] == "http://lv2plug.in/ns/lv2core#toggled")) ||
+         (term[2] == "http://lv2plug.in/ns/ext/port-groups#group" && index(term[3], plug "paramgroup_") == 1)))
       accepted++
     else {
       rejected++
@@ -60,5 +64,5 @@ verdict=$(awk -v plug="$plugPrefix" -v dsp="$bundle/dsp.ttl" '
 ' "$report") || e2e_fail "could not read the sord_validate report"
 read -r accepted rejected <<<"$verdict"
 [ "$rejected" -eq 0 ] || e2e_fail "sord_validate reports $rejected problems in the bundle (see $report)"
-e2e_log "sord_validate: no errors apart from $accepted accepted lv2:portProperty notes on parameters"
+e2e_log "sord_validate: no errors apart from $accepted accepted lv2:portProperty and pg:group notes on parameters"
 e2e_log "passed"
