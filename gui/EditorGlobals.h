@@ -1,19 +1,12 @@
 #pragma once
 
-// Process-wide settings shared by every editor component. Written on the message thread only.
+// The editor's fixed palette, the same in every instance (nothing writes it). The colours and the scale
+// that the user changes belong to each editor: gui/EditorLook.h.
 
 #include <juce_graphics/juce_graphics.h>
 
-/** Main window width / 1150; 0 until the main window has been laid out once. */
-extern float globalResizeRatio;
-/** Effect routing window width / 1000 (its base width). */
-extern float globalEffectResizeRatio;
-
-extern juce::Colour mycolour;                   // panel colour
-extern juce::Colour mycolourdark;               // header strips; follows mycolour
-extern juce::Colour mybordercolour;             // panel outlines
-extern juce::Colour myCommonButontextColour;    // text of buttons and captions
-extern juce::Colour myFromDrawBackgroundColour; // translucent overlay of the display panels
-extern juce::Colour myButtonColour;             // translucent button face
-extern juce::Colour myComboBoxColour;           // combo-box arrow of MyLookAndFeel
-extern juce::Colour myComboBoxColourx;          // combo-box arrow of MyLookAndFeelx
+extern const juce::Colour mybordercolour;          // panel outlines
+extern const juce::Colour myCommonButontextColour; // text of buttons and captions
+extern const juce::Colour myButtonColour;          // translucent button face
+extern const juce::Colour myComboBoxColour;        // combo-box arrow of MyLookAndFeel
+extern const juce::Colour myComboBoxColourx;       // combo-box arrow of MyLookAndFeelx

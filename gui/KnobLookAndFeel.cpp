@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "gui/EditorGlobals.h"
+#include "gui/EditorLook.h"
 
 #include <cmath>
 
@@ -336,8 +337,9 @@ void KnobLookAndFeelSpecialForEffect::drawRotarySlider (juce::Graphics& g, int x
 
     // Value readout above the knob, growing with the effect window.
     const auto text = slider.getTextFromValue (value);
-    const float fontHeight = juce::jlimit (
-        0.1f, 10000.0f, (globalEffectResizeRatio * 0.5f + 0.5f) * 10.0f * (float) slider.getTextBoxHeight() / 10.0f);
+    const float fontHeight = juce::jlimit (0.1f, 10000.0f,
+                                           (EditorLook::of (slider).globalEffectResizeRatio * 0.5f + 0.5f) * 10.0f *
+                                               (float) slider.getTextBoxHeight() / 10.0f);
     const juce::Font font (juce::Font::getDefaultSansSerifFontName(), "Regular", fontHeight);
     const auto textWidth = (int) std::ceil (font.getStringWidthFloat (text));
     const auto readoutWidth = (int) ((float) width * 0.55f);

@@ -5,7 +5,7 @@ namespace
 const juce::Identifier mainWindowSizeTag{"lastSizeMainWindow"};
 const juce::Identifier effectWindowTag{"lastSizeEffectWindow"}; // also holds the panel colours
 
-constexpr int baseWidth = 1150; // px: globalResizeRatio is the window width over this
+constexpr int baseWidth = 1150; // px: look.globalResizeRatio is the window width over this
 constexpr int baseHeight = 600;
 constexpr int minWidth = 920;
 constexpr int minHeight = 480;
@@ -19,9 +19,9 @@ constexpr int blinkFlashMs = 50;       // yellow flash length
 constexpr int blinkIntervalMs = 90000; // time between flashes
 
 /** Writes the panel colour and the overlay level (its red component, 0..1) into the state tree. */
-void storeColourSettings (QuvexSynthAudioProcessor& processor)
+void storeColourSettings (QuvexSynthAudioProcessor& processor, const EditorLook& look)
 {
-    processor.setAllEColorValue (mycolour, (float) myFromDrawBackgroundColour.getRed() / 255.0f);
+    processor.setAllEColorValue (look.mycolour, (float) look.myFromDrawBackgroundColour.getRed() / 255.0f);
 }
 
 juce::String titleText()
@@ -41,7 +41,7 @@ int groupWidth (int n, float knobWidth, int knobGap)
 
 //==============================================================================
 QuvexSynthAudioProcessorEditor::QuvexSynthAudioProcessorEditor (QuvexSynthAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p), oscilloscope (&p), levelMeter (&p), controlPanel2 (p),
+    : juce::AudioProcessorEditor (p), processor (p), oscilloscope (&p), levelMeter (&p), controlPanel2 (p, &look),
       keyboard (p.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard), lightsStrip (&p, this),
       link ("Donate", juce::URL ("https://quvexsynth.org"))
 {
@@ -73,12 +73,12 @@ QuvexSynthAudioProcessorEditor::QuvexSynthAudioProcessorEditor (QuvexSynthAudioP
     auto stored = processor.valueTreeState.state.getOrCreateChildWithName (effectWindowTag, nullptr);
     const auto channel = [&stored] (const char* key)
     { return (juce::uint32) juce::jlimit (0, 255, (int) stored.getProperty (key, defaultColourComponent)); };
-    mycolour = juce::Colour (0xff000000u | channel ("colourMainR") << 16 | channel ("colourMainG") << 8 |
-                             channel ("colourMainB"));
-    mycolourdark = mycolour;
-    myFromDrawBackgroundColour = (int) (double) stored.getProperty ("myFromDrawBackgroundColour", 1.0) > 0
-                                     ? juce::Colours::white.withAlpha (overlayAlpha)
-                                     : juce::Colours::black.withAlpha (overlayAlpha);
+    look.mycolour = juce::Colour (0xff000000u | channel ("colourMainR") << 16 | channel ("colourMainG") << 8 |
+                                  channel ("colourMainB"));
+    look.mycolourdark = look.mycolour;
+    look.myFromDrawBackgroundColour = (int) (double) stored.getProperty ("myFromDrawBackgroundColour", 1.0) > 0
+                                          ? juce::Colours::white.withAlpha (overlayAlpha)
+                                          : juce::Colours::black.withAlpha (overlayAlpha);
 
     for (int set = 0; set < numOscSets; ++set)
     {
@@ -96,6 +96,7 @@ QuvexSynthAudioProcessorEditor::QuvexSynthAudioProcessorEditor (QuvexSynthAudioP
         addAndMakeVisible (*filterPages[(size_t) set]);
         addAndMakeVisible (*oscGroups[(size_t) set]);
         addAndMakeVisible (*lfoPages[(size_t) set]);
+        lfoPages[(size_t) set]->setTabColours (look.mycolourdark);
         lfoPages[(size_t) set]->setCurrentTabIndex (0);
     }
 
@@ -193,7 +194,7 @@ void QuvexSynthAudioProcessorEditor::resized()
     const int W = getWidth();
     const int H = getHeight();
     const auto r = (float) ((double) W / (double) baseWidth);
-    globalResizeRatio = r;
+    look.globalResizeRatio = r;
 
     auto size = processor.valueTreeState.state.getOrCreateChildWithName (mainWindowSizeTag, nullptr);
     size.setProperty ("width", W, nullptr);
@@ -289,7 +290,7 @@ void QuvexSynthAudioProcessorEditor::resizeLine (int line, juce::Rectangle<int>&
     constexpr int knobsPerGroup = 6;
     constexpr int filterKnobs = 3;
     constexpr int filterPagePadding = 20;
-    knobWidth = globalResizeRatio * baseKnobWidth;
+    knobWidth = look.globalResizeRatio * baseKnobWidth;
     const auto set = (size_t) line;
 
     const auto take = [&area] (juce::Component& component, int width)
@@ -320,13 +321,13 @@ void QuvexSynthAudioProcessorEditor::timerCallback()
 void QuvexSynthAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (auto* selector = dynamic_cast<juce::ColourSelector*> (source))
-        mycolour = selector->getCurrentColour();
-    mycolourdark = mycolour;
+        look.mycolour = selector->getCurrentColour();
+    look.mycolourdark = look.mycolour;
     repaint();
     controlPanel2.repaintRoutingWindow();
-    storeColourSettings (processor);
+    storeColourSettings (processor, look);
     for (auto& pages : lfoPages)
-        pages->setTabColours (mycolour);
+        pages->setTabColours (look.mycolour);
 }
 
 //==============================================================================
@@ -343,10 +344,10 @@ void QuvexSynthAudioProcessorEditor::ColourPanel::setOverlayFrom (const juce::Mo
         return;
     const float x = e.position.x / (float) getWidth();
     const auto level = (juce::uint8) (x <= 0.0f ? 0 : x >= 1.0f ? 255 : juce::roundToInt (255.0f * x));
-    myFromDrawBackgroundColour = juce::Colour (level, level, level).withAlpha (overlayAlpha);
+    editor->look.myFromDrawBackgroundColour = juce::Colour (level, level, level).withAlpha (overlayAlpha);
     editor->repaint();
     editor->controlPanel2.repaintRoutingWindow();
-    storeColourSettings (*processor);
+    storeColourSettings (*processor, editor->look);
 }
 
 juce::AudioProcessorEditor* QuvexSynthAudioProcessor::createEditor()

@@ -2,6 +2,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "gui/EditorGlobals.h"
+#include "gui/EditorLook.h"
 #include "gui/KnobLookAndFeel.h"
 #include "gui/SlidersGroup.h"
 #include "gui/analysers/SimpleVueMeter.h"
@@ -29,7 +30,8 @@ class QuvexSynthAudioProcessorEditor : public juce::AudioProcessorEditor,
                                        public juce::Slider::Listener,
                                        public juce::Timer,
                                        public juce::Button::Listener,
-                                       public juce::ChangeListener
+                                       public juce::ChangeListener,
+                                       public EditorLook::Owner
 {
 public:
     explicit QuvexSynthAudioProcessorEditor (QuvexSynthAudioProcessor& owner);
@@ -44,6 +46,7 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void sliderValueChanged (juce::Slider*) override {}
     void buttonClicked (juce::Button*) override {}
+    EditorLook& getEditorLook() noexcept override { return look; }
 
     /** The "Lights" strip: dragging along it sets the display overlay from black to white. */
     class ColourPanel : public juce::Component
@@ -64,6 +67,9 @@ public:
         QuvexSynthAudioProcessorEditor* editor;
     };
 
+    /** This window's scale and colours (and its routing window's): declared first, every panel reads it. */
+    EditorLook look;
+
     // Displays of the display row (envelopes, filter response, waveforms), shared by both oscillator lines.
     ADSRGui ampEnvelopeDisplay, filterEnvelopeDisplay;
     FilterFreqGui filterResponseDisplay;
@@ -71,7 +77,7 @@ public:
 
     QuvexSynthAudioProcessor& processor;
     int knobGap = 0;         // px between knob columns
-    float knobWidth = 44.0f; // px per knob column, scaled by globalResizeRatio at layout
+    float knobWidth = 44.0f; // px per knob column, scaled by look.globalResizeRatio at layout
 
     // Oscillator lines: index 0 = set 1, 1 = set 2.
     std::array<std::unique_ptr<SliderGroup>, 2> ampGroups, filterEnvelopeGroups, oscGroups;

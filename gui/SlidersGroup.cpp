@@ -1,6 +1,7 @@
 #include "gui/SlidersGroup.h"
 
 #include "gui/EditorGlobals.h"
+#include "gui/EditorLook.h"
 #include "gui/displays/ADSRGui.h"
 #include "gui/displays/WaveFormGUI.h"
 
@@ -100,6 +101,7 @@ void paintGroupBackground (juce::Graphics& g, juce::Component& panel)
 {
     const auto w = (float) panel.getWidth();
     const auto h = (float) panel.getHeight();
+    const auto mycolour = EditorLook::of (panel).mycolour;
     g.setGradientFill (juce::ColourGradient (mycolour, w / 2.0f, 0.0f, shaded (mycolour), w / 2.0f, h, false));
     g.fillRect (g.getClipBounds());
     g.setColour (mybordercolour);
@@ -110,7 +112,7 @@ void paintGroupHeader (juce::Graphics& g, juce::Component& panel)
 {
     // The strip sits 4 px in from the sides and 6 px from the top, 20 px high, behind the title.
     const juce::Rectangle<float> strip (4.0f, 6.0f, (float) panel.getWidth() - 8.0f, 20.0f);
-    g.setColour (mycolourdark);
+    g.setColour (EditorLook::of (panel).mycolourdark);
     g.fillRoundedRectangle (strip, 2.0f);
     g.setColour (mybordercolour);
     g.drawRoundedRectangle (strip, 10.0f, 1.0f);
@@ -363,7 +365,7 @@ void SliderGroup::resized()
     constexpr int valueHeight = 12;
     constexpr float nameFontHeight = 14.0f;
 
-    const float r = globalResizeRatio;
+    const float r = EditorLook::of (*this).globalResizeRatio;
     const int w = getWidth();
     const int h = getHeight();
     const int n = count;
@@ -490,7 +492,7 @@ void LFOSliderGroup::resized()
     constexpr int nameHeight = 30;
     constexpr int valueWidth = 40;
     constexpr int valueHeight = 12;
-    const float r = globalResizeRatio;
+    const float r = EditorLook::of (*this).globalResizeRatio;
     const int w = getWidth();
     const int h = getHeight();
 

@@ -152,6 +152,8 @@ public:
     void update_slider (int i);
     void sliderValueChanged (juce::Slider* slider) override;
     void resized() override;
+    /** Laid out again when its page comes back into the window (its scale is the window's). */
+    void parentHierarchyChanged() override { resized(); }
     void paint (juce::Graphics& g) override;
     /** Shows the tempo-synced rate knob instead of the free rate knob when on. */
     void setSyncShown (bool on);

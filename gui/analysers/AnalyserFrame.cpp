@@ -1,6 +1,7 @@
 #include "gui/analysers/AnalyserFrame.h"
 
 #include "gui/EditorGlobals.h"
+#include "gui/EditorLook.h"
 
 namespace analysers
 {
@@ -19,10 +20,10 @@ float fadeTowardsZero (float value, double step) noexcept
     return lowered < (double) fadeResidue ? 0.0f : (float) lowered;
 }
 
-void drawPanelOutline (juce::Graphics& g, juce::Rectangle<int> bounds)
+void drawPanelOutline (juce::Graphics& g, const juce::Component& view)
 {
-    g.setColour (mycolour);
-    g.drawRoundedRectangle (bounds.toFloat(), outlineCorner, outlineThickness);
+    g.setColour (EditorLook::of (view).mycolour);
+    g.drawRoundedRectangle (view.getLocalBounds().toFloat(), outlineCorner, outlineThickness);
 }
 
 void setUpCaption (juce::Label& caption, const juce::String& text, juce::Colour colour)

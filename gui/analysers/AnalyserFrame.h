@@ -15,8 +15,8 @@ constexpr float fadeResidue = 1.0e-4f;
 /** Lowers value by step, never below 0 (a residue below fadeResidue counts as 0). */
 float fadeTowardsZero (float value, double step) noexcept;
 
-/** The thin panel outline on a view's bounds: corner 2, thickness 1, in mycolour. */
-void drawPanelOutline (juce::Graphics& g, juce::Rectangle<int> bounds);
+/** The thin panel outline on a view's bounds: corner 2, thickness 1, in its editor's panel colour. */
+void drawPanelOutline (juce::Graphics& g, const juce::Component& view);
 
 /** A view's caption: text in colour, centred at the top of the view, letting the mouse through to the view and
     laid out once into an image rather than on every frame of the view beneath it. */

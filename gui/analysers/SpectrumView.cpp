@@ -1,6 +1,7 @@
 #include "gui/analysers/SpectrumView.h"
 
 #include "gui/EditorGlobals.h"
+#include "gui/EditorLook.h"
 
 #include <cmath>
 
@@ -96,7 +97,7 @@ void SpectrumView::paint (juce::Graphics& g)
 {
     const int w = getWidth();
     const int h = getHeight();
-    frame.draw (g, w, h);
+    frame.draw (g, w, h, EditorLook::of (*this).myFromDrawBackgroundColour);
 
     // Column 0 (the DC bin) is not drawn: the curve starts on the base line.
     path.clear();
@@ -111,7 +112,7 @@ void SpectrumView::paint (juce::Graphics& g)
     g.setColour (juce::Colours::yellow.withAlpha (shadowAlpha));
     g.fillPath (path);
 
-    analysers::drawPanelOutline (g, getLocalBounds());
+    analysers::drawPanelOutline (g, *this);
 }
 
 void SpectrumView::resized()

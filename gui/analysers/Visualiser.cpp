@@ -1,6 +1,7 @@
 #include "gui/analysers/Visualiser.h"
 
 #include "gui/EditorGlobals.h"
+#include "gui/EditorLook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +87,7 @@ void Visualiser::paint (juce::Graphics& g)
 {
     const int w = getWidth();
     const int h = getHeight();
-    frame.draw (g, w, h);
+    frame.draw (g, w, h, EditorLook::of (*this).myFromDrawBackgroundColour);
 
     g.setColour (juce::Colours::springgreen);
     g.fillRect (0, h / 2 - zeroMarkSize / 2, zeroMarkSize, zeroMarkSize);
@@ -110,7 +111,7 @@ void Visualiser::paint (juce::Graphics& g)
         g.setColour (juce::Colours::red.withAlpha ((juce::uint8) juce::roundToInt (clipAlpha * 255.0f)));
         g.drawRoundedRectangle (getLocalBounds().toFloat(), clipLightCorner, clipLightThickness);
     }
-    analysers::drawPanelOutline (g, getLocalBounds());
+    analysers::drawPanelOutline (g, *this);
 }
 
 VisualiserRect::VisualiserRect (QuvexSynthAudioProcessor* owner) : visualiser (owner)

@@ -12,8 +12,9 @@ namespace display_frame
 inline constexpr int curveMargin = 5;
 
 /** The translucent overlay over the clip region of a width x height display: a radial gradient from
-    myFromDrawBackgroundColour at the top centre to black at alpha 0x33 at the bottom centre. */
-void fillOverlay (juce::Graphics& g, int width, int height);
+    `overlay` (the editor's myFromDrawBackgroundColour) at the top centre to black at alpha 0x33 at the
+    bottom centre. */
+void fillOverlay (juce::Graphics& g, int width, int height, juce::Colour overlay);
 
 /** Background of an envelope, filter or waveform display: the window colour, a grey frame, the panel outline,
     and the overlay over them. */
@@ -21,7 +22,7 @@ void paintDisplayFrame (juce::Graphics& g, juce::Component& display);
 
 /** Background of a live view (spectrum, oscilloscope) of width x height: the whole area in opaque black (what
     the editor shows behind its views, so the view may declare itself opaque), then the overlay. */
-void fillLiveViewFrame (juce::Graphics& g, int width, int height);
+void fillLiveViewFrame (juce::Graphics& g, int width, int height, juce::Colour overlay);
 
 /** The live view's frame drawn once into an image and reused while the view's size and the overlay colour stay
     the same: a radial gradient costs a square root per pixel, a copy costs next to nothing. (The displays draw
@@ -30,12 +31,12 @@ void fillLiveViewFrame (juce::Graphics& g, int width, int height);
 class LiveViewFrameCache
 {
 public:
-    /** Draws the frame of a width x height view at the origin of g. */
-    void draw (juce::Graphics& g, int width, int height);
+    /** Draws the frame of a width x height view with the overlay colour at the origin of g. */
+    void draw (juce::Graphics& g, int width, int height, juce::Colour overlayColour);
 
 private:
     juce::Image image;
-    juce::Colour overlay; // myFromDrawBackgroundColour the image was drawn with
+    juce::Colour overlay; // the overlay colour the image was drawn with
 };
 
 /** Places both curves of a display inside its frame. */

@@ -1,6 +1,7 @@
 #include "gui/effectpanels/CustomRoratySlider.h"
 
 #include "gui/EditorGlobals.h"
+#include "gui/EditorLook.h"
 
 namespace
 {
@@ -36,6 +37,6 @@ void CustomRoratySlider::paint (juce::Graphics& g)
 
     const int labelHeight = juce::jmin (h / 4, h);
     g.setColour (juce::Colours::white);
-    g.setFont (juce::jmax (labelFontHeight, labelFontHeight * globalEffectResizeRatio));
+    g.setFont (juce::jmax (labelFontHeight, labelFontHeight * EditorLook::of (*this).globalEffectResizeRatio));
     g.drawFittedText (labelText, 0, h - labelHeight, w, labelHeight, juce::Justification::centred, 1);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/EffectGraph.h"
 #include "gui/EditorGlobals.h"
+#include "gui/EditorLook.h"
 #include "gui/attachments/ParameterGestures.h"
 #include "gui/attachments/PolledAttachments.h"
 
@@ -318,7 +319,7 @@ void EffectPanelBase::paint (juce::Graphics& g)
 {
     const int w = getWidth();
     const int h = getHeight();
-    g.fillAll (mycolourdark);
+    g.fillAll (EditorLook::of (*this).mycolourdark);
 
     constexpr float cornerSize = 3.0f;
     g.setColour (mybordercolour);

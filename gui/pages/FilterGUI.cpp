@@ -1,6 +1,7 @@
 #include "gui/pages/FilterGUI.h"
 
 #include "gui/EditorGlobals.h"
+#include "gui/EditorLook.h"
 #include "gui/displays/DisplayFrame.h"
 
 #include <string>
@@ -143,7 +144,7 @@ void FilterGUI::resized()
     constexpr int nameHeight = 30;
     constexpr int valueHeight = 10;
     constexpr float nameFontHeight = 14.0f;
-    const float r = globalResizeRatio;
+    const float r = EditorLook::of (*this).globalResizeRatio;
     const auto s = (int) (r * filmStripSide);
     const auto y = (int) ((float) getHeight() * 0.45f);
     const int qw = getWidth() / 4;

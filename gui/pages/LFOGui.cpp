@@ -1,6 +1,7 @@
 #include "gui/pages/LFOGui.h"
 
 #include "gui/EditorGlobals.h"
+#include "gui/EditorLook.h"
 
 LFOGui::LFOGui (QuvexSynthAudioProcessor& processor, int set, int lfoIndex, juce::Component* lfoWaveformDisplay)
     : group (processor, set, lfoIndex, lfoWaveformDisplay)
@@ -35,7 +36,7 @@ LFOGui::~LFOGui()
 
 void LFOGui::paint (juce::Graphics& g)
 {
-    g.fillAll (mycolour);
+    g.fillAll (EditorLook::of (*this).mycolour);
 }
 
 void LFOGui::resized()
@@ -44,7 +45,7 @@ void LFOGui::resized()
     // px: below this the buttons' text has no room at the smallest window size.
     constexpr int minimumButtonRowHeight = 20;
     constexpr int buttonTop = 4;
-    const float r = globalResizeRatio;
+    const float r = EditorLook::of (*this).globalResizeRatio;
     const int w = getWidth();
     const int h = getHeight();
 

@@ -17,6 +17,9 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    /** A page of a tab is taken out of the window while another tab shows: put back, it lays itself out
+        again at the scale of the window it is in. */
+    void parentHierarchyChanged() override { resized(); }
     void buttonClicked (juce::Button* button) override;
     void visibilityChanged() override;
 

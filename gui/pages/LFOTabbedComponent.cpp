@@ -1,6 +1,7 @@
 #include "gui/pages/LFOTabbedComponent.h"
 
 #include "gui/EditorGlobals.h"
+#include "gui/EditorLook.h"
 #include "gui/displays/DisplayFrame.h"
 
 namespace
@@ -25,7 +26,8 @@ LFOTabbedComponent::LFOTabbedComponent (QuvexSynthAudioProcessor& processor, int
     {
         pages[(size_t) lfo] = std::make_unique<LFOGui> (processor, set, lfo, lfoWaveformDisplay);
         // The pages are owned here, not by the tabs.
-        addTab (LFO_type_String[(size_t) lfo], mycolourdark, pages[(size_t) lfo].get(), false);
+        // Drawn in the editor's panel colour once the pages are in the editor (setTabColours).
+        addTab (LFO_type_String[(size_t) lfo], EditorLook::of (*this).mycolourdark, pages[(size_t) lfo].get(), false);
     }
 
     setLookAndFeel (&tabLook);

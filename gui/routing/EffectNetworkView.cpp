@@ -2,6 +2,7 @@
 
 #include "engine/EffectGraph.h"
 #include "gui/EditorGlobals.h"
+#include "gui/EditorLook.h"
 
 namespace
 {
@@ -141,7 +142,8 @@ void EffectNetworkView::setPanelHighlight (int node)
 void EffectNetworkView::resized()
 {
     const float scale = getScale();
-    globalEffectResizeRatio = scale; // the effect knobs' value readouts grow with it
+    if (auto* owner = EditorLook::ownerOf (*this))
+        owner->getEditorLook().globalEffectResizeRatio = scale; // the effect knobs' value readouts grow with it
 
     auto size = processor.valueTreeState.state.getOrCreateChildWithName (effectWindowTag, nullptr);
     size.setProperty ("width", getWidth(), nullptr);

@@ -25,9 +25,9 @@ juce::Point<int> MainWindow::sizeToOpen (int storedWidth, int storedHeight, juce
     return {width, width * routing::baseWindowHeight / routing::baseWindowWidth};
 }
 
-MainWindow::MainWindow (QuvexSynthAudioProcessor& owner, MyZelListener* listener)
+MainWindow::MainWindow (QuvexSynthAudioProcessor& owner, MyZelListener* listener, EditorLook* editorLook)
     : juce::DocumentWindow ("Effect Network", juce::Colours::limegreen, juce::DocumentWindow::closeButton, false),
-      processor (owner), view (owner)
+      processor (owner), look (editorLook != nullptr ? editorLook : &ownLook), view (owner)
 {
     setName ("Effect Network");
     lookAndFeel.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::yellow);

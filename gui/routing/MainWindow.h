@@ -4,6 +4,7 @@
 // and deleted with it, that holds the network view and the effect panels.
 
 #include "engine/PluginProcessor.h"
+#include "gui/EditorLook.h"
 #include "gui/KnobLookAndFeel.h"
 #include "gui/routing/EffectNetworkView.h"
 #include "gui/routing/MyZelListener.h"
@@ -13,12 +14,13 @@
 #include <vector>
 
 /** The "Effect Network" window. Closing it only hides it; its size is kept in the processor's state. */
-class MainWindow : public juce::DocumentWindow, public juce::ChangeListener
+class MainWindow : public juce::DocumentWindow, public juce::ChangeListener, public EditorLook::Owner
 {
 public:
     /** Builds the window hidden at the stored size, and registers listener to be told when the window is
-        closed or minimised. */
-    MainWindow (QuvexSynthAudioProcessor& owner, MyZelListener* listener);
+        closed or minimised. It draws with `editorLook`, the look of the editor that owns it (one of its own
+        when none is given). */
+    MainWindow (QuvexSynthAudioProcessor& owner, MyZelListener* listener, EditorLook* editorLook = nullptr);
     ~MainWindow() override;
 
     /** Showing puts the window on the desktop (once) when there is a display. */
@@ -35,6 +37,8 @@ public:
     /** True when target can be reached from `from` along connections whose switch is exactly 1. */
     bool checkmatrixLoops (int from, int target) const { return view.checkmatrixLoops (from, target); }
 
+    EditorLook& getEditorLook() noexcept override { return *look; }
+
     /** The content: network view with the effect panels. */
     EffectNetworkView& getView() noexcept { return view; }
 
@@ -49,6 +53,8 @@ public:
 
 private:
     QuvexSynthAudioProcessor& processor;
+    EditorLook ownLook;
+    EditorLook* look;
     MyLookAndFeelx lookAndFeel;
     EffectNetworkView view;
     std::vector<MyZelListener*> windowListeners;

@@ -3,7 +3,7 @@
 #include "gui/EditorGlobals.h"
 #include "gui/strips/StripPainting.h"
 
-ControlPanel2::ControlPanel2 (QuvexSynthAudioProcessor& owner) : processor (owner)
+ControlPanel2::ControlPanel2 (QuvexSynthAudioProcessor& owner, EditorLook* editorLook) : processor (owner)
 {
     routingButton.setClickingTogglesState (true);
     routingButton.setColour (juce::TextButton::textColourOffId, myCommonButontextColour);
@@ -33,7 +33,7 @@ ControlPanel2::ControlPanel2 (QuvexSynthAudioProcessor& owner) : processor (owne
     mixLabel.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (mixLabel);
 
-    effectWindow = std::make_unique<MainWindow> (processor, this);
+    effectWindow = std::make_unique<MainWindow> (processor, this, editorLook);
 }
 
 ControlPanel2::~ControlPanel2()

@@ -18,7 +18,8 @@
 class ControlPanel2 : public juce::Component, public MyZelListener
 {
 public:
-    explicit ControlPanel2 (QuvexSynthAudioProcessor& owner);
+    /** The routing window it owns draws with `editorLook` (the editor's; one of its own when none is given). */
+    explicit ControlPanel2 (QuvexSynthAudioProcessor& owner, EditorLook* editorLook = nullptr);
     ~ControlPanel2() override;
 
     void paint (juce::Graphics& g) override;

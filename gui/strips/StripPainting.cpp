@@ -1,6 +1,7 @@
 #include "gui/strips/StripPainting.h"
 
 #include "gui/EditorGlobals.h"
+#include "gui/EditorLook.h"
 
 void paintStripBackground (juce::Graphics& g, juce::Component& strip)
 {
@@ -9,6 +10,7 @@ void paintStripBackground (juce::Graphics& g, juce::Component& strip)
     constexpr float outlineThickness = 2.0f;
 
     const auto bounds = strip.getLocalBounds().toFloat();
+    const auto mycolour = EditorLook::of (strip).mycolour;
     const auto bottom = juce::Colour::fromFloatRGBA (mycolour.getFloatRed() * shade, mycolour.getFloatGreen() * shade,
                                                      mycolour.getFloatBlue() * shade, mycolour.getFloatAlpha());
     g.setGradientFill (juce::ColourGradient::vertical (mycolour, bounds.getY(), bottom, bounds.getBottom()));

@@ -41,7 +41,7 @@ TEST_P (EditorSize, RestoresTheStoredSizeAndLaysOutWithoutOverlap)
     auto editor = openEditor (processor);
     ASSERT_EQ (editor->getWidth(), c.width);
     ASSERT_EQ (editor->getHeight(), c.height);
-    EXPECT_FLOAT_EQ (globalResizeRatio, (float) c.width / 1150.0f);
+    EXPECT_FLOAT_EQ (editor->look.globalResizeRatio, (float) c.width / 1150.0f);
 
     auto& e = *editor;
     std::vector<juce::Component*> regions = {&e.link,
@@ -105,7 +105,7 @@ TEST (EditorLayout, FreshStateOpensAtTheBaseSizeAndStoresIt)
     auto editor = openEditor (processor);
     EXPECT_EQ (editor->getWidth(), 1150);
     EXPECT_EQ (editor->getHeight(), 600);
-    EXPECT_FLOAT_EQ (globalResizeRatio, 1.0f);
+    EXPECT_FLOAT_EQ (editor->look.globalResizeRatio, 1.0f);
     EXPECT_EQ ((int) child (processor, "lastSizeMainWindow").getProperty ("width"), 1150);
 }
 
@@ -140,9 +140,9 @@ TEST (EditorLayout, PanelColourAndOverlayAreRestoredFromTheState)
         processor.setAllEColorValue (juce::Colour ((juce::uint8) c.red, (juce::uint8) c.green, (juce::uint8) c.blue),
                                      (float) c.overlay);
         auto editor = openEditor (processor);
-        EXPECT_EQ (mycolour.getARGB(), c.expectedPanel);
-        EXPECT_EQ (mycolourdark.getARGB(), c.expectedPanel);
-        EXPECT_EQ (myFromDrawBackgroundColour.getARGB(), c.expectedOverlay);
+        EXPECT_EQ (editor->look.mycolour.getARGB(), c.expectedPanel);
+        EXPECT_EQ (editor->look.mycolourdark.getARGB(), c.expectedPanel);
+        EXPECT_EQ (editor->look.myFromDrawBackgroundColour.getARGB(), c.expectedOverlay);
     }
 }
 
@@ -154,13 +154,13 @@ TEST (EditorLayout, LightsStripSetsTheOverlayAndStoresIt)
     const auto stored = child (processor, "lastSizeEffectWindow");
 
     strip.mouseDown (gui_test::mouseEventAt (strip, {-3.0f, 2.0f}, {}));
-    EXPECT_EQ (myFromDrawBackgroundColour.getARGB(), 0x33000000u);
+    EXPECT_EQ (editor->look.myFromDrawBackgroundColour.getARGB(), 0x33000000u);
     EXPECT_DOUBLE_EQ ((double) stored.getProperty ("myFromDrawBackgroundColour"), 0.0);
 
     strip.mouseDrag (gui_test::mouseEventAt (strip, {(float) strip.getWidth(), 2.0f}, {}));
-    EXPECT_EQ (myFromDrawBackgroundColour.getARGB(), 0x33ffffffu);
+    EXPECT_EQ (editor->look.myFromDrawBackgroundColour.getARGB(), 0x33ffffffu);
     EXPECT_DOUBLE_EQ ((double) stored.getProperty ("myFromDrawBackgroundColour"), 1.0);
-    EXPECT_EQ ((int) stored.getProperty ("colourMainR"), mycolour.getRed());
+    EXPECT_EQ ((int) stored.getProperty ("colourMainR"), editor->look.mycolour.getRed());
 }
 
 TEST (EditorLayout, PedalSwitchLatchesThenRequestsReleaseAndKeepsAPendingRelease)
@@ -212,11 +212,79 @@ TEST (EditorLayout, PickedColourBecomesThePanelColourAndIsStored)
     selector.setCurrentColour (juce::Colour (0x80336699));
     editor->changeListenerCallback (&selector);
 
-    EXPECT_EQ (mycolour, juce::Colour (0x80336699)); // the selector's alpha is kept
-    EXPECT_EQ (mycolourdark, mycolour);
+    EXPECT_EQ (editor->look.mycolour, juce::Colour (0x80336699)); // the selector's alpha is kept
+    EXPECT_EQ (editor->look.mycolourdark, editor->look.mycolour);
     const auto stored = child (processor, "lastSizeEffectWindow");
     EXPECT_EQ ((int) stored.getProperty ("colourMainR"), 0x33);
     EXPECT_EQ ((int) stored.getProperty ("colourMainG"), 0x66);
     EXPECT_EQ ((int) stored.getProperty ("colourMainB"), 0x99);
+}
+} // namespace
+
+namespace
+{
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+TEST (EditorLayout, TwoInstancesDrawAndStoreTheirOwnScaleAndColours)
+{
+    // Two instances open side by side at different sizes and colours, as in a session with two tracks.
+    QuvexSynthAudioProcessor first, second;
+    const auto storeSize = [] (QuvexSynthAudioProcessor& p, int w, int h)
+    {
+        auto size = child (p, "lastSizeMainWindow");
+        size.setProperty ("width", w, nullptr);
+        size.setProperty ("height", h, nullptr);
+    };
+    storeSize (first, 920, 480);
+    storeSize (second, 1437, 750);
+    first.setAllEColorValue (juce::Colour (0x12, 0x34, 0x56), 1.0f);
+    second.setAllEColorValue (juce::Colour (200, 0, 7), 0.0f);
+
+    auto a = openEditor (first);
+    auto& group = *a->ampGroups[0];
+    std::vector<juce::Rectangle<int>> knobBounds;
+    for (auto* knob : group.knobs)
+        knobBounds.push_back (knob->getBounds());
+    const auto picture = group.createComponentSnapshot (group.getLocalBounds());
+    auto& firstRouting = a->controlPanel2.effectWindow->getView();
+    firstRouting.setSize (750, 450);
+
+    auto b = openEditor (second);
+    b->controlPanel2.effectWindow->getView().setSize (1500, 900);
+    juce::ColourSelector selector;
+    selector.setCurrentColour (juce::Colour (0xff336699));
+    b->changeListenerCallback (&selector);
+
+    // Each keeps its scale: the first's knob group lays itself out again at its own size...
+    EXPECT_FLOAT_EQ (a->look.globalResizeRatio, 920.0f / 1150.0f);
+    EXPECT_FLOAT_EQ (b->look.globalResizeRatio, 1437.0f / 1150.0f);
+    group.resized();
+    for (int i = 0; i < group.knobs.size(); ++i)
+        EXPECT_EQ (group.knobs[i]->getBounds(), knobBounds[(size_t) i]) << "knob " << i;
+    // ...its routing window's effect knobs read their own window's scale...
+    const auto* effectKnob = firstRouting.effectPanel.panelFor (nodeDelay)->findKnob ("DELAYFEEDBACKDELAY");
+    ASSERT_NE (effectKnob, nullptr);
+    EXPECT_FLOAT_EQ (EditorLook::of (*effectKnob).globalEffectResizeRatio, 0.75f);
+    EXPECT_FLOAT_EQ (b->look.globalEffectResizeRatio, 1.5f);
+
+    // ...and its colours: the second's new colour changes neither what the first draws nor what it stores.
+    EXPECT_EQ (a->look.mycolour.getARGB(), 0xff123456u);
+    EXPECT_EQ (a->look.myFromDrawBackgroundColour.getARGB(), 0x33ffffffu);
+    EXPECT_EQ (b->look.mycolour.getARGB(), 0xff336699u);
+    EXPECT_EQ (b->look.myFromDrawBackgroundColour.getARGB(), 0x33000000u);
+    EXPECT_TRUE (samePixels (group.createComponentSnapshot (group.getLocalBounds()), picture));
+    EXPECT_EQ ((int) child (first, "lastSizeEffectWindow").getProperty ("colourMainR"), 0x12);
+    EXPECT_EQ ((int) child (second, "lastSizeEffectWindow").getProperty ("colourMainR"), 0x33);
+    EXPECT_EQ ((int) child (first, "lastSizeMainWindow").getProperty ("width"), 920);
+    EXPECT_EQ ((int) child (second, "lastSizeMainWindow").getProperty ("width"), 1437);
 }
 } // namespace

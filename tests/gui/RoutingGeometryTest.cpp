@@ -2,7 +2,7 @@
 // hit-test and drawing functions, against the values their definitions give.
 
 #include "gui/routing/RoutingGeometry.h"
-#include "gui/EditorGlobals.h"
+#include "gui/EditorLook.h"
 #include "gui/routing/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ TEST_P (RoutingSize, RealWindowLaysOutItsBoxesStripAndPanels)
     auto& view = window.getView();
     view.setSize (c.width, c.height);
 
-    EXPECT_FLOAT_EQ (globalEffectResizeRatio, c.scale);
+    EXPECT_FLOAT_EQ (EditorLook::of (view).globalEffectResizeRatio, c.scale);
     for (const auto& box : view.currentBoxes())
         EXPECT_EQ (box.getWidth() * 1000 + box.getHeight(), c.boxWidth * 1000 + c.boxHeight);
     EXPECT_EQ (view.effectPanel.getBounds(),
