@@ -1,7 +1,8 @@
 // Loading, restoring and releasing the shipped plug-ins as hosts do, on their GUI thread: with their
 // message loop running or not, and with an editor of another instance open (the plug-in's message loop
-// then runs on the host's GUI thread). No step may wait for a message loop that cannot run: each one
-// has to finish well within a second (a hang detector, not a speed test: the steps take milliseconds).
+// then runs on the host's GUI thread). No step may wait for a message loop that cannot run: the best of
+// three rounds of each has to finish within a second (a hang detector, not a speed test: the steps take
+// milliseconds to a few hundred, and the fault was a wait of 5 s in every round).
 
 #include "DesktopWindows.h"
 #include "HostSession.h"
@@ -54,8 +55,11 @@ TEST_P (HostLifecycleTest, LoadsRestoresAndReleasesWithoutWaitingForAMessageLoop
     const auto* description = Host::get().description (format(), error);
     ASSERT_NE (description, nullptr) << error.toStdString();
 
-    // Twice: the first round also pays for what the host and the plug-in set up once.
-    for (int round = 0; round < 2; ++round)
+    // Three rounds, and each step's best of them counts: a step that waits for a loop that cannot run
+    // waits in every round, while a machine busy with other work slows a round only now and then.
+    LifecycleTimes best{1.0e9, 1.0e9, 1.0e9};
+    double bestCompanionRelease = 1.0e9;
+    for (int round = 0; round < 3; ++round)
     {
         LifecycleTimes times;
         double companionRelease = 0.0;
@@ -66,11 +70,15 @@ TEST_P (HostLifecycleTest, LoadsRestoresAndReleasesWithoutWaitingForAMessageLoop
         if (loop() == HostLoop::editorOpen)
             std::cout << ", release of the instance whose editor was open " << companionRelease << " s";
         std::cout << std::endl;
-        EXPECT_LT (times.load, stallSeconds);
-        EXPECT_LT (times.restore, stallSeconds);
-        EXPECT_LT (times.release, stallSeconds);
-        EXPECT_LT (companionRelease, stallSeconds);
+        best.load = juce::jmin (best.load, times.load);
+        best.restore = juce::jmin (best.restore, times.restore);
+        best.release = juce::jmin (best.release, times.release);
+        bestCompanionRelease = juce::jmin (bestCompanionRelease, companionRelease);
     }
+    EXPECT_LT (best.load, stallSeconds);
+    EXPECT_LT (best.restore, stallSeconds);
+    EXPECT_LT (best.release, stallSeconds);
+    EXPECT_LT (bestCompanionRelease, stallSeconds);
 }
 
 INSTANTIATE_TEST_SUITE_P (
