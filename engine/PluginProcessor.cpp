@@ -4,7 +4,7 @@
 
 #include "effects/NodeGuard.h"
 
-#include "engine/ExternalText.h"
+#include "engine/HostStateCheck.h"
 #include "engine/SynthVoice.h"
 
 #include <algorithm>
@@ -16,8 +16,6 @@ constexpr int numPolyVoices = 6;
 constexpr double blockSmootherSeconds = 0.1;
 constexpr double meterRampSeconds = 0.5;
 constexpr int parameterVersionHint = 1;
-constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!"
-constexpr int stateHeaderBytes = 8;
 const juce::Identifier effectWindowTag{"lastSizeEffectWindow"};
 
 juce::ParameterID makeId (const juce::String& id)
@@ -258,7 +256,7 @@ QuvexSynthAudioProcessor::createParameterState (juce::AudioProcessor& processor,
             addEffectNetworkParameters (tree);
             PluginParameters::createAllParameters (tree);
             state = std::make_unique<juce::AudioProcessorValueTreeState> (
-                processor, &undo, juce::Identifier ("DekkSynth"), tree.takeLayout());
+                processor, &undo, juce::Identifier (host_state::rootTag), tree.takeLayout());
         });
     return state;
 }
@@ -823,24 +821,8 @@ void QuvexSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuvexSynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    std::unique_ptr<juce::XmlElement> xml;
-    if (data != nullptr && sizeInBytes > stateHeaderBytes)
-    {
-        const auto* bytes = static_cast<const char*> (data);
-        const auto magic = juce::ByteOrder::littleEndianInt (bytes);
-        const auto storedLength = juce::ByteOrder::littleEndianInt (bytes + 4);
-        if (magic == stateMagic && storedLength > 0)
-        {
-            const auto length =
-                (size_t) juce::jmin ((juce::int64) storedLength, (juce::int64) sizeInBytes - stateHeaderBytes);
-            // JUCE's XML reader misreads text that is not well-formed UTF-8 (it can run past the end) and
-            // hangs on a processing instruction inside an element: such a state is refused whole, and
-            // the current settings stay. Our own writer produces neither.
-            const auto* text = bytes + stateHeaderBytes;
-            if (quvex::isWellFormedUtf8 (text, length) && !quvex::hasProcessingInstructionInBody (text, length))
-                xml = juce::XmlDocument::parse (juce::String::fromUTF8 (text, (int) length));
-        }
-    }
+    // Checked with bounded work before parsing: a refused state leaves the instrument as it was.
+    auto xml = host_state::read (data, sizeInBytes > 0 ? (size_t) sizeInBytes : 0).xml;
 
     // The state tree is the message thread's: the parameter state's timer writes into it there. A host that
     // restores from a thread of its own has the restore applied on the message thread, and waits for it.
@@ -848,7 +830,7 @@ void QuvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
         [this, &xml]
         {
             bool stateRestored = false;
-            if (xml != nullptr && xml->getTagName().equalsIgnoreCase (valueTreeState.state.getType().toString()))
+            if (xml != nullptr)
             {
                 auto restored = juce::ValueTree::fromXml (*xml);
                 if (restored.isValid())

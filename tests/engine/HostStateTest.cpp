@@ -1,3 +1,4 @@
+#include "engine/HostStateCheck.h"
 #include "support/RenderHarness.h"
 
 #include <gtest/gtest.h>
@@ -117,9 +118,12 @@ TEST (HostState, RejectedBlobsLeaveParametersUnchanged)
                                           22);
     // An instruction followed by text inside an element made JUCE's XML reader loop forever.
     const auto instructionInBody = blobFromXml ("<dekksynth><PARAM id=\"cutoff\" value=\"0.2\"/><?x?>text</dekksynth>");
+    // JUCE's reader recurses once per element: 40 000 levels overflowed the stack of the host restoring it.
+    const auto deepNesting = blobFromXml ("<dekksynth>" + juce::String::repeatedString ("<a>", 40000) + "</dekksynth>");
+    const auto oversized = blobFromXml ("<dekksynth>" + juce::String::repeatedString (" ", 5 << 20) + "</dekksynth>");
     const juce::MemoryBlock cases[] = {
-        blobFromXml (foreignRoot), garbage, tooShort, zeroLength, wrongMagic, invalidUtf8, overlongUtf8,
-        instructionInBody};
+        blobFromXml (foreignRoot), garbage,     tooShort, zeroLength, wrongMagic, invalidUtf8, overlongUtf8,
+        instructionInBody,         deepNesting, oversized};
     for (const auto& blob : cases)
     {
         QuvexSynthAudioProcessor p;
@@ -149,4 +153,38 @@ TEST (HostState, ReadsWhatIsPresentAndDropsNonFiniteValues)
     EXPECT_FLOAT_EQ (value (p, "fm"), 0.0f);        // default
     EXPECT_FLOAT_EQ (value (p, "volumegen"), 2.0f); // clamped to its range
     EXPECT_EQ (p.currentBank, "Factory");           // no BankString: the factory bank
+}
+
+TEST (HostState, NestingDepthSkipsWhatIsNotAnElementAndStopsAtItsLimit)
+{
+    struct Case
+    {
+        const char* text;
+        int depth;
+    };
+    const Case cases[] = {
+        {"<a/>", 1},
+        {"<a><b/><c><d x=\"1\"/></c></a>", 3},
+        {"<?xml version=\"1.0\"?><!DOCTYPE a [<!ELEMENT a ANY>]><a><!-- <b><c> --></a>", 1},
+        {"<a t='<b>' u=\"/>\"><![CDATA[<c><d>]]></a>", 1},
+        {"<a><b><c><d><e>", -1}, // deeper than the limit of 4
+        {"<a><b", -1},           // unterminated tag
+        {"<a><!-- open", -1},    // unterminated comment
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (host_state::nestingDepth (c.text, std::strlen (c.text), 4), c.depth) << c.text;
+}
+
+TEST (HostState, ReadNamesWhyAStateIsRefused)
+{
+    const auto rootless = blobFromXml ("<OtherSynth/>");
+    const auto refused = host_state::read (rootless.getData(), rootless.getSize());
+    EXPECT_EQ (refused.xml, nullptr);
+    EXPECT_TRUE (refused.problem.contains ("OtherSynth")) << refused.problem;
+
+    QuvexSynthAudioProcessor p;
+    const auto own = saveState (p);
+    const auto accepted = host_state::read (own.getData(), own.getSize());
+    ASSERT_NE (accepted.xml, nullptr) << accepted.problem;
+    EXPECT_TRUE (accepted.problem.isEmpty());
 }
