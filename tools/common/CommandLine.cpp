@@ -49,26 +49,69 @@ void fail (const juce::String& message, int code)
 int runReportingFailures (const char* tool, const std::function<int()>& work, bool startOnNewLine)
 {
     const char* const lineStart = startOnNewLine ? "\n" : "";
+    // A message may name a path or a preset: shown safe, each line on its own (a message may span lines).
+    const auto shown = [] (const juce::String& message)
+    {
+        auto lines = juce::StringArray::fromLines (message);
+        for (auto& line : lines)
+            line = printable (line);
+        return lines.joinIntoString ("\n");
+    };
     try
     {
         return work();
     }
     catch (const Failure& failure)
     {
-        std::cerr << lineStart << tool << ": " << failure.message << "\n";
+        std::cerr << lineStart << tool << ": " << shown (failure.message) << "\n";
         return failure.code;
     }
     catch (const std::exception& error)
     {
-        std::cerr << lineStart << tool << ": " << error.what() << "\n";
+        std::cerr << lineStart << tool << ": " << shown (juce::String::fromUTF8 (error.what())) << "\n";
         return exitFailure;
     }
 }
 
+namespace
+{
+/** [+-] digits [. digits] [(e|E) [+-] digits], with at least one digit before the exponent. */
+bool isDecimalNumberText (const std::string& text)
+{
+    size_t i = 0;
+    const auto digits = [&]
+    {
+        const size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - start;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    size_t mantissaDigits = digits();
+    if (i < text.size() && text[i] == '.')
+    {
+        ++i;
+        mantissaDigits += digits();
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
+    {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == text.size();
+}
+} // namespace
+
 std::optional<double> parseNumber (const juce::String& text)
 {
     const auto trimmed = text.trim().toStdString();
-    if (trimmed.empty())
+    if (!isDecimalNumberText (trimmed))
         return std::nullopt;
     char* end = nullptr;
     const double value = std::strtod (trimmed.c_str(), &end);
@@ -95,5 +138,27 @@ int requireWholeNumber (const juce::String& option, const juce::String& text, in
                   ", not \"" + text + "\"",
               exitUsage);
     return (int) *value;
+}
+juce::String printable (const juce::String& text)
+{
+    juce::String shown;
+    shown.preallocateBytes (text.getNumBytesAsUTF8());
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c == '\n')
+            shown << "\\n";
+        else if (c == '\r')
+            shown << "\\r";
+        else if (c == '\t')
+            shown << "\\t";
+        else if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+            shown << "\\x" << juce::String::toHexString ((int) c).paddedLeft ('0', 2);
+        else if (c == 0x2028 || c == 0x2029)
+            shown << "\\u" << juce::String::toHexString ((int) c);
+        else
+            shown << juce::String::charToString (c);
+    }
+    return shown;
 }
 } // namespace command_line

@@ -53,7 +53,8 @@ struct Failure
     message begins on a line of its own (a progress line may be open). */
 int runReportingFailures (const char* tool, const std::function<int()>& work, bool startOnNewLine = false);
 
-/** A number that fills the whole text (surrounding spaces allowed) and is finite; nothing otherwise. */
+/** A decimal number that fills the whole text (surrounding spaces allowed): an optional sign, digits with an
+    optional point and an optional exponent ("-1.5", "2e3"); nothing otherwise (no hexadecimal, "inf" or "nan"). */
 std::optional<double> parseNumber (const juce::String& text);
 
 /** The number in text when it lies from minimum to maximum; otherwise fails with exitUsage:
@@ -62,4 +63,9 @@ double requireNumber (const juce::String& option, const juce::String& text, doub
 
 /** The same for whole numbers: "<option> needs a whole number from ...". */
 int requireWholeNumber (const juce::String& option, const juce::String& text, int minimum, int maximum);
+
+/** Text from a file or a bank (a preset name, a path) as it may be shown on a terminal or in a text table:
+    control characters (C0, DEL, C1, line and paragraph separators) are shown escaped ("\n", "\t", "\x1b",
+    "\u2028"), so that no name can move the cursor, recolour the terminal or break a row. */
+juce::String printable (const juce::String& text);
 } // namespace command_line

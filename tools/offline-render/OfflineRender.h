@@ -21,6 +21,9 @@ struct TimedEvent
     juce::MidiMessage message;
 };
 
+/** A standard MIDI file is some kilobytes, a long song a few hundred; a larger file is refused unread. */
+constexpr juce::int64 maxMidiFileBytes = 8 * 1024 * 1024;
+
 /** The channel events of a MIDI file, in time order, with the file's tempo map applied. */
 struct MidiPhrase
 {
@@ -29,15 +32,31 @@ struct MidiPhrase
     std::optional<double> firstTempoBpm;
     /** Position of the last event (0 without events). */
     juce::int64 lastEventSample = 0;
-    /** Why the file could not be read; empty on success. */
+    /** Time of the last event in seconds (0 without events). */
+    double lastEventSeconds = 0.0;
+    /** Why the file could not be used; empty on success. */
     juce::String error;
+    /** The file was read but its content is refused (not a MIDI file, a division of 0, SMPTE timing with
+        0 sub-frames, event times that are not finite); otherwise an error means the file could not be read. */
+    bool contentRefused = false;
     /** Remarks about a file that was read (e.g. SMPTE timing). */
     juce::StringArray notes;
 };
 
 /** Reads every channel event of every track (meta and system-exclusive events are left out) and places
-    it at sampleRate. On failure `error` says why and `events` is empty. */
+    it at sampleRate. Only a regular file of at most maxMidiFileBytes is read. On failure `error` says why and
+    `events` is empty. */
 MidiPhrase readMidiPhrase (const juce::File& file, double sampleRate);
+
+/** The same from the bytes of a file. */
+MidiPhrase readMidiPhrase (const juce::MemoryBlock& bytes, double sampleRate);
+
+/** The samples of a render of the phrase followed by tailSeconds. */
+juce::int64 renderLengthInSamples (const MidiPhrase& phrase, double tailSeconds, double sampleRate);
+
+/** Why a render of `seconds` is refused when the limit is `limitSeconds` ("the render would last 77:40:00 (279600 s),
+    longer than the limit of 3600 s"), or empty when it fits. */
+juce::String describeLengthProblem (double seconds, double limitSeconds);
 
 /** Sorts events by position, keeping the order of events at the same position. */
 void sortEvents (std::vector<TimedEvent>& events);
@@ -64,8 +83,9 @@ void prepareForOfflineRendering (QuvexSynthAudioProcessor& processor, double sam
 using BlockCallback = std::function<void (const juce::AudioBuffer<float>& block, juce::int64 startSample)>;
 
 /** Renders totalSamples in blocks of blockSize (the last one shorter), delivering each event (sorted by
-    position) in the block that holds it; events at or after totalSamples are not delivered. A play head,
-    when given, is moved to each block's start. */
+    position) in the block that holds it; events at or after totalSamples are not delivered. A block's events
+    are appended in one pass, so any number of events at one instant costs time in proportion to their number. A play
+   head, when given, is moved to each block's start. */
 void renderEvents (QuvexSynthAudioProcessor& processor, const std::vector<TimedEvent>& events, juce::int64 totalSamples,
                    int blockSize, int numChannels, RenderPlayHead* playHead, const BlockCallback& onBlock);
 } // namespace offline_render

@@ -11,6 +11,8 @@
 // renderer only reads the bank folder: it never creates, changes or deletes a bank.
 
 #include "common/CommandLine.h"
+#include "common/ToolFiles.h"
+#include "engine/HostStateCheck.h"
 #include "engine/PluginProcessor.h"
 #include "offline-render/OfflineRender.h"
 #include "presets/BankFiles.h"
@@ -18,8 +20,10 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -51,24 +55,96 @@ struct Options
     int bitsPerSample = 32;
     juce::String demoMidiPath;
     juce::String saveStatePath;
+    double maxLengthSeconds = 3600.0;
 };
+
+/** --max-length reaches at most a week. */
+constexpr double maxLengthLimitSeconds = 7.0 * 24.0 * 3600.0;
+/** A state is some tens of kilobytes; the bound is the one every host state passes. */
+constexpr juce::int64 maxStateFileBytes =
+    (juce::int64) host_state::headerBytes + (juce::int64) host_state::maxTextBytes;
+
+/** One option of the command line: its name, the name of its value (empty for a switch), its line in --help
+    and what it does to the options. A new option is one more row of optionRules(). */
+struct OptionRule
+{
+    const char* name;
+    const char* valueName;
+    const char* help;
+    std::function<void (Options&, const juce::String& option, const juce::String& value)> apply;
+};
+
+const std::vector<OptionRule>& optionRules()
+{
+    static const std::vector<OptionRule> rules{
+        {"--out", "FILE.wav", "the WAV file to write (required)",
+         [] (Options& o, const juce::String&, const juce::String& v) { o.outPath = v; }},
+        {"--sr", "HZ", "sample rate (default 48000)",
+         [] (Options& o, const juce::String& a, const juce::String& v)
+         { o.sampleRate = requireNumber (a, v, 8000.0, 768000.0); }},
+        {"--block", "N", "block size in samples (default 256)",
+         [] (Options& o, const juce::String& a, const juce::String& v)
+         { o.blockSize = requireWholeNumber (a, v, 1, 65536); }},
+        {"--tempo", "BPM", "tempo reported to the instrument (default: the file's first tempo, else 120)",
+         [] (Options& o, const juce::String& a, const juce::String& v) { o.tempo = requireNumber (a, v, 1.0, 999.0); }},
+        {"--tail", "SECONDS", "time rendered after the last MIDI event (default 2)",
+         [] (Options& o, const juce::String& a, const juce::String& v)
+         { o.tailSeconds = requireNumber (a, v, 0.0, 3600.0); }},
+        {"--max-length", "SECONDS", "longest render accepted, tail included (default 3600, one hour)",
+         [] (Options& o, const juce::String& a, const juce::String& v)
+         { o.maxLengthSeconds = requireNumber (a, v, 1.0, maxLengthLimitSeconds); }},
+        {"--state", "FILE", "host state blob to start from",
+         [] (Options& o, const juce::String&, const juce::String& v) { o.statePath = v; }},
+        {"--bank", "NAME", "bank to load before choosing a program (one of the bank folder's)",
+         [] (Options& o, const juce::String&, const juce::String& v) { o.bank = v; }},
+        {"--program", "N", "program of the bank to choose (1-based; 0 is Init)",
+         [] (Options& o, const juce::String& a, const juce::String& v)
+         { o.program = requireWholeNumber (a, v, 0, 100000); }},
+        {"--set", "ID=VALUE", "parameter value in real units (repeatable; applied last)",
+         [] (Options& o, const juce::String&, const juce::String& v)
+         {
+             if (!v.contains ("="))
+                 fail ("--set needs ID=VALUE, not \"" + v + "\"", exitUsage);
+             o.settings.emplace_back (v.upToFirstOccurrenceOf ("=", false, false).trim(),
+                                      v.fromFirstOccurrenceOf ("=", false, false));
+         }},
+        {"--bits", "32|24", "WAV sample format: 32-bit float (default) or 24-bit integer",
+         [] (Options& o, const juce::String& a, const juce::String& v)
+         {
+             o.bitsPerSample = requireWholeNumber (a, v, 24, 32);
+             if (o.bitsPerSample != 24 && o.bitsPerSample != 32)
+                 fail ("--bits must be 24 or 32", exitUsage);
+         }},
+        {"--save-state", "FILE", "also write the host state blob the render started from",
+         [] (Options& o, const juce::String&, const juce::String& v) { o.saveStatePath = v; }},
+        {"--write-demo-midi", "FILE.mid", "write a four-bar demo MIDI file and exit",
+         [] (Options& o, const juce::String&, const juce::String& v) { o.demoMidiPath = v; }},
+    };
+    return rules;
+}
 
 void printUsage (std::ostream& stream)
 {
     stream << "usage: synth-render --out FILE.wav [options] SONG.mid\n"
               "       synth-render --write-demo-midi FILE.mid\n"
-              "options:\n"
-              "  --sr HZ             sample rate (default 48000)\n"
-              "  --block N           block size in samples (default 256)\n"
-              "  --tempo BPM         tempo reported to the instrument (default: the file's first tempo, else 120)\n"
-              "  --tail SECONDS      time rendered after the last MIDI event (default 2)\n"
-              "  --state FILE        host state blob to start from\n"
-              "  --bank NAME         bank to load before choosing a program (one of the bank folder's)\n"
-              "  --program N         program of the bank to choose (1-based; 0 is Init)\n"
-              "  --set ID=VALUE      parameter value in real units (repeatable; applied last)\n"
-              "  --bits 32|24        WAV sample format: 32-bit float (default) or 24-bit integer\n"
-              "  --save-state FILE   also write the host state blob the render started from\n"
-              "  --help              print this and exit\n"
+              "options:\n";
+    for (const auto& rule : optionRules())
+    {
+        const auto left = juce::String (rule.name) + " " + rule.valueName;
+        stream << "  " << left.paddedRight (' ', 26) << " " << rule.help << "\n";
+    }
+    stream << "  " << juce::String ("--help").paddedRight (' ', 26) << " print this and exit\n"
+           << "Inputs are read only from regular files (or links to them): a MIDI file of at most "
+           << tool_files::describeBytes (offline_render::maxMidiFileBytes) << ", a state of at most "
+           << tool_files::describeBytes (maxStateFileBytes)
+           << ".\n"
+              "Outputs are written to a temporary file beside them and replace them only when complete; an\n"
+              "existing output that is not a regular file (a folder, a device, a FIFO) is refused. A link is\n"
+              "written through and stays a link.\n"
+              "Exit status: 0 rendered (or --help); 1 an input or output file that cannot be read or written;\n"
+              "2 a bad command line, an output that is not a regular file, a MIDI file or state whose content\n"
+              "is refused, a render longer than --max-length, a bank or program that does not exist;\n"
+              "130, 129, 143 stopped by SIGINT, SIGHUP, SIGTERM (its temporary file removed).\n"
               "The bank folder is $"
            << bank_files::bankFolderVariable
            << " if set, else the user's data folder; the renderer never changes it.\n";
@@ -77,50 +153,23 @@ void printUsage (std::ostream& stream)
 Options parseArguments (const juce::StringArray& args)
 {
     Options options;
+    const auto& rules = optionRules();
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        const auto next = [&]() -> juce::String
+        const auto rule =
+            std::find_if (rules.begin(), rules.end(), [&] (const OptionRule& r) { return arg == r.name; });
+        if (rule != rules.end())
         {
-            if (i + 1 >= args.size())
-                fail (arg + " needs a value", exitUsage);
-            return args[++i];
-        };
-
-        if (arg == "--out")
-            options.outPath = next();
-        else if (arg == "--sr")
-            options.sampleRate = requireNumber (arg, next(), 8000.0, 768000.0);
-        else if (arg == "--block")
-            options.blockSize = requireWholeNumber (arg, next(), 1, 65536);
-        else if (arg == "--tempo")
-            options.tempo = requireNumber (arg, next(), 1.0, 999.0);
-        else if (arg == "--tail")
-            options.tailSeconds = requireNumber (arg, next(), 0.0, 3600.0);
-        else if (arg == "--state")
-            options.statePath = next();
-        else if (arg == "--bank")
-            options.bank = next();
-        else if (arg == "--program")
-            options.program = requireWholeNumber (arg, next(), 0, 100000);
-        else if (arg == "--bits")
-        {
-            options.bitsPerSample = requireWholeNumber (arg, next(), 24, 32);
-            if (options.bitsPerSample != 24 && options.bitsPerSample != 32)
-                fail ("--bits must be 24 or 32", exitUsage);
+            juce::String value;
+            if (*rule->valueName != 0)
+            {
+                if (i + 1 >= args.size())
+                    fail (arg + " needs a value", exitUsage);
+                value = args[++i];
+            }
+            rule->apply (options, arg, value);
         }
-        else if (arg == "--set")
-        {
-            const auto setting = next();
-            if (!setting.contains ("="))
-                fail ("--set needs ID=VALUE, not \"" + setting + "\"", exitUsage);
-            options.settings.emplace_back (setting.upToFirstOccurrenceOf ("=", false, false).trim(),
-                                           setting.fromFirstOccurrenceOf ("=", false, false));
-        }
-        else if (arg == "--save-state")
-            options.saveStatePath = next();
-        else if (arg == "--write-demo-midi")
-            options.demoMidiPath = next();
         else if (arg.startsWith ("-"))
             fail (command_line::unknownArgument (arg), exitUsage);
         else if (options.midiPath.isEmpty())
@@ -178,12 +227,12 @@ juce::MidiFile makeDemoMidi()
 int writeDemoMidi (const juce::String& path)
 {
     const auto file = fileFromArgument (path);
-    juce::FileOutputStream stream (file);
-    if (stream.failedToOpen() || !stream.setPosition (0) || stream.truncate().failed())
-        fail ("cannot write " + file.getFullPathName(), exitFailure);
-    if (!makeDemoMidi().writeTo (stream))
-        fail ("cannot write " + file.getFullPathName(), exitFailure);
-    std::cerr << "wrote " << file.getFullPathName() << "\n";
+    tool_files::OutputFile output (file, "the MIDI file");
+    juce::MemoryOutputStream bytes;
+    if (!makeDemoMidi().writeTo (bytes))
+        fail ("cannot make the demo MIDI file", exitFailure);
+    output.writeAll (bytes.getData(), bytes.getDataSize());
+    std::cerr << "wrote " << command_line::printable (file.getFullPathName()) << "\n";
     return 0;
 }
 
@@ -255,6 +304,18 @@ void applySettings (QuvexSynthAudioProcessor& processor, const Options& options)
     }
 }
 
+/** Reads --state: a regular file within the bound that passes the host-state check; exits 2 with the check's
+    reason for anything else that was read. */
+juce::MemoryBlock readStateFile (const juce::String& path)
+{
+    const auto file = fileFromArgument (path);
+    auto state = tool_files::requireInput (file, "the state file", maxStateFileBytes);
+    const auto checked = host_state::read (state.getData(), state.getSize());
+    if (checked.xml == nullptr)
+        fail ("--state " + file.getFullPathName() + ": not a host state: " + checked.problem, exitUsage);
+    return state;
+}
+
 int render (const Options& options)
 {
     if (options.midiPath.isEmpty())
@@ -262,9 +323,25 @@ int render (const Options& options)
     if (options.outPath.isEmpty())
         fail ("no output file given: use --out FILE.wav", exitUsage);
 
+    // Every output is checked before any work, so that a wrong path costs nothing.
+    const auto outFile = fileFromArgument (options.outPath);
+    tool_files::OutputFile output (outFile, "the output");
+    std::optional<tool_files::OutputFile> stateOutput;
+    if (options.saveStatePath.isNotEmpty())
+        stateOutput.emplace (fileFromArgument (options.saveStatePath), "the state file");
+
     const auto phrase = offline_render::readMidiPhrase (fileFromArgument (options.midiPath), options.sampleRate);
     if (phrase.error.isNotEmpty())
-        fail (phrase.error, exitFailure);
+        fail (phrase.error, phrase.contentRefused ? exitUsage : exitFailure);
+    std::optional<juce::MemoryBlock> state;
+    if (options.statePath.isNotEmpty())
+        state = readStateFile (options.statePath);
+
+    const double plannedSeconds = phrase.lastEventSeconds + options.tailSeconds;
+    const auto lengthProblem = offline_render::describeLengthProblem (plannedSeconds, options.maxLengthSeconds);
+    if (lengthProblem.isNotEmpty())
+        fail (lengthProblem + " (--max-length SECONDS raises it)", exitUsage);
+
     for (const auto& note : phrase.notes)
         std::cerr << "synth-render: note: " << note << "\n";
     const auto& events = phrase.events;
@@ -272,13 +349,8 @@ int render (const Options& options)
         std::cerr << "synth-render: note: the MIDI file holds no channel events; rendering the tail only\n";
 
     QuvexSynthAudioProcessor processor;
-    if (options.statePath.isNotEmpty())
-    {
-        juce::MemoryBlock state;
-        if (!fileFromArgument (options.statePath).loadFileAsData (state) || state.getSize() == 0)
-            fail ("cannot read state file " + options.statePath, exitFailure);
-        processor.setStateInformation (state.getData(), (int) state.getSize());
-    }
+    if (state)
+        processor.setStateInformation (state->getData(), (int) state->getSize());
     if (options.bank)
         loadBank (processor, *options.bank);
     if (options.program)
@@ -286,20 +358,13 @@ int render (const Options& options)
     applySettings (processor, options);
 
     // The render goes to a temporary file beside the output, which replaces the output only once it is
-    // complete: a bad path fails before any rendering, and a failure never leaves a broken or emptied file.
-    const auto outFile = fileFromArgument (options.outPath);
-    if (outFile.isDirectory())
-        fail ("cannot write " + outFile.getFullPathName() + ": it is a folder", exitFailure);
-    juce::TemporaryFile partialOutput (outFile, juce::TemporaryFile::useHiddenFile);
-    auto outStream = std::make_unique<juce::FileOutputStream> (partialOutput.getFile());
-    if (outStream->failedToOpen())
-        fail ("cannot write " + outFile.getFullPathName(), exitFailure);
-    if (options.saveStatePath.isNotEmpty())
+    // complete: a failure or an interruption never leaves a broken or emptied file.
+    auto outStream = output.openStream();
+    if (stateOutput)
     {
-        juce::MemoryBlock state;
-        processor.getStateInformation (state);
-        if (!fileFromArgument (options.saveStatePath).replaceWithData (state.getData(), state.getSize()))
-            fail ("cannot write state file " + options.saveStatePath, exitFailure);
+        juce::MemoryBlock startState;
+        processor.getStateInformation (startState);
+        stateOutput->writeAll (startState.getData(), startState.getSize());
     }
 
     const int numChannels = processor.getTotalNumOutputChannels();
@@ -315,8 +380,7 @@ int render (const Options& options)
         fail ("cannot create a WAV writer for " + outFile.getFullPathName(), exitFailure);
     outStream.release(); // the writer owns the stream now
 
-    const auto totalSamples =
-        phrase.lastEventSample + (juce::int64) std::ceil (options.tailSeconds * options.sampleRate);
+    const auto totalSamples = offline_render::renderLengthInSamples (phrase, options.tailSeconds, options.sampleRate);
     const double totalSeconds = (double) totalSamples / options.sampleRate;
 
     int lastPercent = -1;
@@ -342,10 +406,10 @@ int render (const Options& options)
     if (!writer->flush())
         fail ("writing " + outFile.getFullPathName() + " failed", exitFailure);
     writer.reset();
-    if (!partialOutput.overwriteTargetFileWithTemporary())
-        fail ("cannot write " + outFile.getFullPathName(), exitFailure);
-    std::cerr << "wrote " << outFile.getFullPathName() << " (" << numChannels << " channels, " << options.bitsPerSample
-              << "-bit, " << options.sampleRate << " Hz, " << juce::String (totalSeconds, 2) << " s)\n";
+    output.commit();
+    std::cerr << "wrote " << command_line::printable (outFile.getFullPathName()) << " (" << numChannels << " channels, "
+              << options.bitsPerSample << "-bit, " << options.sampleRate << " Hz, " << juce::String (totalSeconds, 2)
+              << " s)\n";
     return 0;
 }
 } // namespace
