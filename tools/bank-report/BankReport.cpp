@@ -15,6 +15,8 @@
 #include "ReportTable.h"
 #include "SpectralFingerprint.h"
 #include "common/CommandLine.h"
+#include "common/SignalGuard.h"
+#include "common/ToolFiles.h"
 
 #include "engine/PluginProcessor.h"
 #include "offline-render/OfflineRender.h"
@@ -69,7 +71,13 @@ struct Options
     juce::String sheetPath;
     juce::String markdownIntoPath;
     juce::String writePhrasesDir;
+    double maxLengthSeconds = 3600.0;
 };
+
+/** A bank file, like the ones the instrument reads: at most about 4000 programs. */
+constexpr juce::int64 maxBankFileBytes = 64 * 1024 * 1024;
+/** A Markdown file that takes the table (--markdown-into): a document, not a data file. */
+constexpr juce::int64 maxMarkdownFileBytes = 16 * 1024 * 1024;
 
 void printUsage()
 {
@@ -92,6 +100,7 @@ void printUsage()
                  "  --sr HZ             sample rate (default 48000)\n"
                  "  --block N           block size in samples (default 256)\n"
                  "  --tail SECONDS      time rendered after each phrase's last MIDI event (default 2)\n"
+                 "  --max-length SECONDS longest render of one phrase accepted, tail included (default 3600)\n"
                  "  --format F          text (default), markdown or csv\n"
                  "  --sheet FILE.png    also draw a contact sheet: one small spectrogram per program\n"
                  "  --markdown-into F   write the markdown table into the file F, between its lines\n"
@@ -99,8 +108,15 @@ void printUsage()
                  "                      \"<!-- end of bank-report table -->\" (presets/FactoryPresets.md has them)\n"
                  "  --write-phrases DIR write the shipped phrases as MIDI files into DIR and exit\n"
                  "  --help              print this and exit\n"
-                 "Progress goes to stderr. Exit status: 0 done, 1 a render or a write failed, 2 bad options or a\n"
-                 "missing or refused bank or phrase. Banks are only read.\n";
+                 "Inputs are read only from regular files (or links to them): a phrase of at most 8 MB, a bank\n"
+                 "file of at most 64 MB, a --markdown-into file of at most 16 MB. Outputs (--sheet, --markdown-into,\n"
+                 "--write-phrases) are checked before rendering, written beside their target and moved over it only\n"
+                 "when complete; an existing output that is not a regular file is refused; a link stays a link.\n"
+                 "Names are shown with control characters escaped (and '|' escaped in Markdown); CSV keeps them.\n"
+                 "Progress goes to stderr. Exit status: 0 done; 1 an input that is not a regular file or too large, a\n"
+                 "render or a write that failed; 2 bad options, a missing or refused bank or phrase, an output that\n"
+                 "is not a regular file, a render longer than --max-length; 130, 129, 143 stopped by SIGINT, SIGHUP,\n"
+                 "SIGTERM (temporary files and folders removed). Banks are only read.\n";
 }
 
 // Most refusals here are of the command line or of a bank or phrase asked for: exit status 2 unless said.
@@ -110,7 +126,9 @@ void printUsage()
 }
 
 using command_line::parseNumber;
+using command_line::printable;
 using command_line::requireNumber;
+using command_line::requireWholeNumber;
 
 juce::File fileFromArgument (const juce::String& path)
 {
@@ -139,9 +157,7 @@ Options parseArguments (const juce::StringArray& args)
             return args[++i];
         };
 
-        if (arg == "--help" || arg == "-h")
-            throw command_line::Failure{{}, command_line::exitSuccess};
-        else if (arg == "--factory")
+        if (arg == "--factory")
             chooseSource (arg, Options::Source::factory, {});
         else if (arg == "--bank")
             chooseSource (arg, Options::Source::bankName, next());
@@ -156,9 +172,11 @@ Options parseArguments (const juce::StringArray& args)
         else if (arg == "--sr")
             options.sampleRate = requireNumber (arg, next(), 8000.0, 384000.0);
         else if (arg == "--block")
-            options.blockSize = (int) requireNumber (arg, next(), 1.0, 65536.0);
+            options.blockSize = requireWholeNumber (arg, next(), 1, 65536);
         else if (arg == "--tail")
             options.tailSeconds = requireNumber (arg, next(), 0.0, 60.0);
+        else if (arg == "--max-length")
+            options.maxLengthSeconds = requireNumber (arg, next(), 1.0, 7.0 * 24.0 * 3600.0);
         else if (arg == "--format")
         {
             const auto format = next();
@@ -192,20 +210,22 @@ Options parseArguments (const juce::StringArray& args)
 int writePhrases (const juce::String& path)
 {
     const auto folder = fileFromArgument (path);
+    if (folder.exists() && !folder.isDirectory())
+        fail ("--write-phrases: " + folder.getFullPathName() + " is not a folder");
     if (!folder.isDirectory() && !folder.createDirectory())
-        fail ("cannot create the folder " + folder.getFullPathName(), exitFailure);
+        fail ("--write-phrases: cannot create the folder " + folder.getFullPathName(), exitFailure);
+    // Every target is checked before the first one is written.
+    std::vector<std::unique_ptr<tool_files::OutputFile>> outputs;
     for (const auto& phrase : bank_report::shippedPhrases())
+        outputs.push_back (std::make_unique<tool_files::OutputFile> (
+            folder.getChildFile (juce::String (phrase.name) + ".mid"), "the phrase"));
+    for (size_t i = 0; i < outputs.size(); ++i)
     {
-        const auto file = folder.getChildFile (juce::String (phrase.name) + ".mid");
-        juce::TemporaryFile temporary (file);
-        {
-            juce::FileOutputStream stream (temporary.getFile());
-            if (stream.failedToOpen() || !phrase.make().writeTo (stream))
-                fail ("cannot write " + file.getFullPathName(), exitFailure);
-        }
-        if (!temporary.overwriteTargetFileWithTemporary())
-            fail ("cannot write " + file.getFullPathName(), exitFailure);
-        std::cerr << "wrote " << file.getFullPathName() << "\n";
+        juce::MemoryOutputStream bytes;
+        if (!bank_report::shippedPhrases()[i].make().writeTo (bytes))
+            fail ("cannot make the phrase " + juce::String (bank_report::shippedPhrases()[i].name), exitFailure);
+        outputs[i]->writeAll (bytes.getData(), bytes.getDataSize());
+        std::cerr << "wrote " << printable (outputs[i]->getTarget().getFullPathName()) << "\n";
     }
     return 0;
 }
@@ -227,6 +247,9 @@ std::vector<QuvexSynthProgram> readBankFile (const juce::File& file, const juce:
 {
     if (file.isDirectory() || !file.existsAsFile())
         fail ("no bank " + shownName + " (" + file.getFullPathName() + " does not exist); " + describeExistingBanks());
+    const auto input = tool_files::checkInput (file, maxBankFileBytes);
+    if (input.problem.isNotEmpty())
+        fail ("cannot read the bank " + shownName + " (" + file.getFullPathName() + "): " + input.problem, exitFailure);
     if (file.getSize() == 0)
         fail ("the bank " + shownName + " is empty (" + file.getFullPathName() + " holds nothing); " +
               describeExistingBanks());
@@ -338,34 +361,50 @@ std::vector<Phrase> loadPhrases (const Options& options)
                   (options.phraseFiles.isEmpty() ? " (write the shipped phrases with --write-phrases DIR)" : ""));
         auto midi = offline_render::readMidiPhrase (file, options.sampleRate);
         if (midi.error.isNotEmpty())
-            fail ("refused the phrase " + file.getFullPathName() + ": " + midi.error);
+            fail ("phrase: " + midi.error, midi.contentRefused ? exitUsage : exitFailure);
+        const auto lengthProblem = offline_render::describeLengthProblem (midi.lastEventSeconds + options.tailSeconds,
+                                                                          options.maxLengthSeconds);
+        if (lengthProblem.isNotEmpty())
+            fail ("phrase " + file.getFullPathName() + ": " + lengthProblem + " (--max-length SECONDS raises it)");
         for (const auto& note : midi.notes)
-            std::cerr << "bank-report: note: " << file.getFileName() << ": " << note << "\n";
+            std::cerr << "bank-report: note: " << printable (file.getFileName()) << ": " << note << "\n";
         phrases.push_back ({file.getFileNameWithoutExtension(), std::move (midi)});
     }
     return phrases;
 }
 
 //==============================================================================
-/** A new, empty folder of this process: the processors that render make their start-up bank files there,
-    so that rendering never touches the user's bank folder. Removed on destruction. */
+/** A new, empty folder of this process ($TMPDIR, else /tmp), named as the bank folder of the processors that
+    render, so that they never read the user's banks. The bank folder is read-only for this process, so the
+    folder stays empty: it is removed on destruction, and by the signal guard on SIGINT, SIGHUP or SIGTERM. */
 class PrivateBankFolder
 {
 public:
     PrivateBankFolder()
     {
         const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
-        base.createDirectory();
         std::string pattern = base.getChildFile ("bank-report-XXXXXX").getFullPathName().toStdString();
-        if (::mkdtemp (pattern.data()) == nullptr)
-            fail ("cannot create a temporary folder in " + base.getFullPathName(), exitFailure);
-        folder = juce::File (juce::String (pattern));
+        {
+            const signal_guard::ScopedBlock block;
+            if (::mkdtemp (pattern.data()) == nullptr)
+                fail ("cannot create a temporary folder in " + base.getFullPathName(), exitFailure);
+            guardSlot = signal_guard::add (pattern.c_str(), signal_guard::PathKind::emptyFolder);
+        }
+        folder = juce::File (juce::String::fromUTF8 (pattern.c_str()));
         ::setenv (bank_files::bankFolderVariable, folder.getChildFile ("banks").getFullPathName().toRawUTF8(), 1);
     }
-    ~PrivateBankFolder() { folder.deleteRecursively(); }
+    ~PrivateBankFolder()
+    {
+        const signal_guard::ScopedBlock block;
+        folder.deleteRecursively();
+        signal_guard::remove (guardSlot);
+    }
+    PrivateBankFolder (const PrivateBankFolder&) = delete;
+    PrivateBankFolder& operator= (const PrivateBankFolder&) = delete;
 
 private:
     juce::File folder;
+    int guardSlot = -1;
 };
 
 void renderProgram (const QuvexSynthProgram& program, const Phrase& phrase, const Options& options, Loudness& loudness,
@@ -384,7 +423,7 @@ void renderProgram (const QuvexSynthProgram& program, const Phrase& phrase, cons
 
     bank_report::LoudnessMeter meter (channels, options.sampleRate);
     bank_report::SpectralAnalyser analyser (options.sampleRate);
-    const auto total = phrase.midi.lastEventSample + (juce::int64) std::ceil (options.tailSeconds * options.sampleRate);
+    const auto total = offline_render::renderLengthInSamples (phrase.midi, options.tailSeconds, options.sampleRate);
     offline_render::renderEvents (processor, phrase.midi.events, total, options.blockSize, channels, &playHead,
                                   [&] (const juce::AudioBuffer<float>& block, juce::int64)
                                   {
@@ -403,9 +442,13 @@ constexpr const char* tableEndMarker = "<!-- end of bank-report table -->";
 /** Checks that the file can take the table; the text before and after the markers, or a failure. */
 std::pair<juce::String, juce::String> splitAtMarkers (const juce::File& file)
 {
-    if (!file.existsAsFile())
+    auto input = tool_files::readInput (file, maxMarkdownFileBytes);
+    if (input.missing)
         fail ("--markdown-into: " + file.getFullPathName() + " does not exist");
-    const auto text = file.loadFileAsString();
+    if (input.problem.isNotEmpty())
+        fail ("--markdown-into: cannot read " + file.getFullPathName() + ": " + input.problem, exitFailure);
+    const auto text =
+        juce::String::fromUTF8 (static_cast<const char*> (input.bytes.getData()), (int) input.bytes.getSize());
     const int begin = text.indexOf (tableBeginMarker);
     const int end = text.indexOf (tableEndMarker);
     if (begin < 0 || end < begin)
@@ -414,14 +457,12 @@ std::pair<juce::String, juce::String> splitAtMarkers (const juce::File& file)
     return {text.substring (0, begin + (int) std::strlen (tableBeginMarker)) + "\n\n", "\n" + text.substring (end)};
 }
 
-void writeBetweenMarkers (const juce::File& file, const juce::String& table)
+void writeBetweenMarkers (tool_files::OutputFile& output, const juce::String& table)
 {
+    const auto& file = output.getTarget();
     const auto [before, after] = splitAtMarkers (file);
-    juce::TemporaryFile temporary (file);
-    if (!temporary.getFile().replaceWithText (before + table + after, false, false, "\n") ||
-        !temporary.overwriteTargetFileWithTemporary())
-        fail ("cannot write " + file.getFullPathName(), exitFailure);
-    std::cerr << "wrote the table into " << file.getFullPathName() << "\n";
+    output.writeText (before + table + after);
+    std::cerr << "wrote the table into " << printable (file.getFullPathName()) << "\n";
 }
 
 int report (const Options& options, const std::vector<QuvexSynthProgram>& programs)
@@ -430,21 +471,16 @@ int report (const Options& options, const std::vector<QuvexSynthProgram>& progra
     const auto numbers = selectPrograms (options.programList, (int) programs.size());
     const auto phrases = loadPhrases (options);
 
-    juce::File markdownTarget;
+    // Outputs are checked before the first render: a target that cannot take the result costs nothing.
+    std::unique_ptr<tool_files::OutputFile> markdownOutput, sheetOutput;
     if (options.markdownIntoPath.isNotEmpty())
     {
-        markdownTarget = fileFromArgument (options.markdownIntoPath);
-        splitAtMarkers (markdownTarget);
+        markdownOutput =
+            std::make_unique<tool_files::OutputFile> (fileFromArgument (options.markdownIntoPath), "the Markdown file");
+        splitAtMarkers (markdownOutput->getTarget());
     }
-
-    juce::File sheetFile;
     if (options.sheetPath.isNotEmpty())
-    {
-        sheetFile = fileFromArgument (options.sheetPath);
-        if (!sheetFile.getParentDirectory().isDirectory())
-            fail ("cannot write the sheet: the folder " + sheetFile.getParentDirectory().getFullPathName() +
-                  " does not exist");
-    }
+        sheetOutput = std::make_unique<tool_files::OutputFile> (fileFromArgument (options.sheetPath), "the sheet");
 
     juce::String sourceDescription;
     switch (options.source)
@@ -471,8 +507,8 @@ int report (const Options& options, const std::vector<QuvexSynthProgram>& progra
         const int number = numbers[i];
         const auto& program = programs[(size_t) number - 1];
         ProgramReport programReport{number, program.name, {}, {}, {}, 0, 0.0};
-        std::cerr << "\r[" << (i + 1) << "/" << numbers.size() << "] program " << number << " \"" << program.name
-                  << "\"            " << std::flush;
+        std::cerr << "\r[" << (i + 1) << "/" << numbers.size() << "] program " << number << " \""
+                  << printable (program.name) << "\"            " << std::flush;
         for (const auto& phrase : phrases)
         {
             Loudness loudness{};
@@ -488,12 +524,12 @@ int report (const Options& options, const std::vector<QuvexSynthProgram>& progra
     std::cerr << "\n";
     bank_report::findNearestNeighbours (reports);
     const auto table = bank_report::formatTable (reports, phraseNames, options.format, sourceDescription);
-    if (markdownTarget != juce::File())
-        writeBetweenMarkers (markdownTarget, table);
+    if (markdownOutput != nullptr)
+        writeBetweenMarkers (*markdownOutput, table);
     else
         std::cout << table;
 
-    if (sheetFile != juce::File())
+    if (sheetOutput != nullptr)
     {
         std::vector<bank_report::SheetEntry> entries;
         for (const auto& r : reports)
@@ -506,10 +542,11 @@ int report (const Options& options, const std::vector<QuvexSynthProgram>& progra
                 entry.spectrograms.push_back (&spectrum.spectrogram);
             entries.push_back (std::move (entry));
         }
-        juce::String error;
-        if (!bank_report::writeContactSheet (sheetFile, entries, phraseNames, error))
-            fail (error, exitFailure);
-        std::cerr << "wrote " << sheetFile.getFullPathName() << "\n";
+        const auto png = bank_report::drawContactSheet (entries, phraseNames);
+        if (png.isEmpty())
+            fail ("cannot draw the sheet " + sheetOutput->getTarget().getFullPathName(), exitFailure);
+        sheetOutput->writeAll (png.getData(), png.getSize());
+        std::cerr << "wrote " << printable (sheetOutput->getTarget().getFullPathName()) << "\n";
     }
     return 0;
 }
@@ -517,39 +554,34 @@ int report (const Options& options, const std::vector<QuvexSynthProgram>& progra
 
 int main (int argc, char* argv[])
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    const auto args = command_line::argumentsOf (argc, argv);
+    if (args.contains ("--help") || args.contains ("-h"))
+    {
+        printUsage();
+        return command_line::exitSuccess;
+    }
+    // Before any processor exists: the processors that render only read their (private, empty) bank folder.
+    bank_files::setBankFolderReadOnly (true);
+    signal_guard::install();
 
-    try
-    {
-        const auto options = parseArguments (args);
-        if (options.writePhrasesDir.isNotEmpty())
-            return writePhrases (options.writePhrasesDir);
-        const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        // A bank is read from the user's bank folder before this process moves the bank folder of its own
-        // instances to a private one; the factory programs are built by an instance, so after the move.
-        std::vector<QuvexSynthProgram> programs;
-        if (options.source != Options::Source::factory)
-            programs = loadPrograms (options);
-        const PrivateBankFolder privateBanks;
-        if (options.source == Options::Source::factory)
-            programs = loadPrograms (options);
-        return report (options, programs);
-    }
-    catch (const command_line::Failure& error)
-    {
-        if (error.code == 0)
+    // A failure may come while the progress line is open: its message starts on a line of its own.
+    return command_line::runReportingFailures (
+        "bank-report",
+        [&]
         {
-            printUsage();
-            return 0;
-        }
-        std::cerr << "bank-report: " << error.message << "\n";
-        return error.code;
-    }
-    catch (const std::exception& error)
-    {
-        std::cerr << "bank-report: " << error.what() << "\n";
-        return exitFailure;
-    }
+            const auto options = parseArguments (args);
+            if (options.writePhrasesDir.isNotEmpty())
+                return writePhrases (options.writePhrasesDir);
+            const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+            // A bank is read from the user's bank folder before this process moves the bank folder of its own
+            // instances to a private one; the factory programs are built by an instance, so after the move.
+            std::vector<QuvexSynthProgram> programs;
+            if (options.source != Options::Source::factory)
+                programs = loadPrograms (options);
+            const PrivateBankFolder privateBanks;
+            if (options.source == Options::Source::factory)
+                programs = loadPrograms (options);
+            return report (options, programs);
+        },
+        true);
 }

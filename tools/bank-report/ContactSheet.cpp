@@ -64,8 +64,7 @@ void drawSpectrogram (juce::Image& image, juce::Rectangle<int> area, const std::
 }
 } // namespace
 
-bool writeContactSheet (const juce::File& target, const std::vector<SheetEntry>& entries,
-                        const juce::StringArray& phraseNames, juce::String& error)
+juce::MemoryBlock drawContactSheet (const std::vector<SheetEntry>& entries, const juce::StringArray& phraseNames)
 {
     const int spectrogramHeight = AnalysisBands::sixthOctaveBands * bandHeight;
     const int cellHeight = titleHeight + spectrogramHeight;
@@ -120,28 +119,9 @@ bool writeContactSheet (const juce::File& target, const std::vector<SheetEntry>&
         }
     }
 
-    // Written beside the target and moved over it only when complete: a failed write keeps the old sheet.
-    juce::TemporaryFile temporary (target);
-    {
-        juce::FileOutputStream stream (temporary.getFile());
-        juce::PNGImageFormat png;
-        bool written = !stream.failedToOpen() && png.writeImageToStream (image, stream);
-        if (written)
-        {
-            stream.flush();
-            written = stream.getStatus().wasOk();
-        }
-        if (!written)
-        {
-            error = "cannot write " + target.getFullPathName();
-            return false;
-        }
-    }
-    if (!temporary.overwriteTargetFileWithTemporary())
-    {
-        error = "cannot replace " + target.getFullPathName();
-        return false;
-    }
-    return true;
+    juce::MemoryOutputStream png;
+    if (!juce::PNGImageFormat().writeImageToStream (image, png))
+        return {};
+    return png.getMemoryBlock();
 }
 } // namespace bank_report

@@ -17,7 +17,6 @@ struct SheetEntry
     std::vector<const std::vector<std::vector<float>>*> spectrograms;
 };
 
-/** Draws the entries in a grid and writes the PNG. False with `error` set when the file cannot be written. */
-bool writeContactSheet (const juce::File& target, const std::vector<SheetEntry>& entries,
-                        const juce::StringArray& phraseNames, juce::String& error);
+/** Draws the entries in a grid and returns the PNG file's bytes (empty if it cannot be encoded). */
+juce::MemoryBlock drawContactSheet (const std::vector<SheetEntry>& entries, const juce::StringArray& phraseNames);
 } // namespace bank_report

@@ -1,7 +1,10 @@
 #include "ReportTable.h"
 
+#include "common/CommandLine.h"
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace bank_report
@@ -169,6 +172,21 @@ juce::StringArray summaryLines (const std::vector<ProgramReport>& reports, const
     return lines;
 }
 
+/** A cell of a Markdown table: shown safe, and a '|' no longer ends the cell. */
+juce::String markdownCell (const juce::String& text)
+{
+    return command_line::printable (text).replace ("|", "\\|");
+}
+
+/** Every cell passed through `show`. */
+std::vector<juce::StringArray> shownCells (std::vector<juce::StringArray> rows,
+                                           const std::function<juce::String (const juce::String&)>& show)
+{
+    for (auto& row : rows)
+        for (auto& cell : row.strings)
+            cell = show (cell);
+    return rows;
+}
 } // namespace
 
 juce::String formatTable (const std::vector<ProgramReport>& reports, const juce::StringArray& phrases,
@@ -187,9 +205,11 @@ juce::String formatTable (const std::vector<ProgramReport>& reports, const juce:
         return text;
     }
 
-    const auto rows = tableCells (reports, phrases, true);
+    // Names come from banks and file names: on a terminal and in a Markdown file they are shown safe; CSV
+    // keeps them as they are (quoted), for programs that read it.
     if (format == TableFormat::markdown)
     {
+        const auto rows = shownCells (tableCells (reports, phrases, true), markdownCell);
         for (size_t r = 0; r < rows.size(); ++r)
         {
             text << "| " << rows[r].joinIntoString (" | ") << " |\n";
@@ -203,11 +223,12 @@ juce::String formatTable (const std::vector<ProgramReport>& reports, const juce:
         }
         text << "\n";
         for (const auto& line : summaryLines (reports, phrases))
-            text << "- " << line << "\n";
+            text << "- " << markdownCell (line) << "\n";
         return text;
     }
 
-    text << heading << "\n\n";
+    const auto rows = shownCells (tableCells (reports, phrases, true), command_line::printable);
+    text << command_line::printable (heading) << "\n\n";
     std::vector<int> widths;
     for (const auto& row : rows)
         for (int c = 0; c < row.size(); ++c)
@@ -227,7 +248,7 @@ juce::String formatTable (const std::vector<ProgramReport>& reports, const juce:
     }
     text << "\n";
     for (const auto& line : summaryLines (reports, phrases))
-        text << line << "\n";
+        text << command_line::printable (line) << "\n";
     return text;
 }
 } // namespace bank_report

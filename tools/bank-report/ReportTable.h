@@ -40,7 +40,9 @@ void findNearestNeighbours (std::vector<ProgramReport>& reports);
 /** A level in dB with the given decimals; "-inf" for silence. */
 juce::String formatLevel (double value, int decimals = 1);
 
-/** The table and its summary. Text starts with the heading; CSV has one more decimal and no summary. */
+/** The table and its summary. Names are shown safe in text and Markdown (control characters escaped, '|' escaped
+    in Markdown); CSV keeps them as they are. Text starts with the heading; CSV has
+    one more decimal and no summary. */
 juce::String formatTable (const std::vector<ProgramReport>& reports, const juce::StringArray& phraseNames,
                           TableFormat format, const juce::String& heading);
 } // namespace bank_report

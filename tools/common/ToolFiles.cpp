@@ -75,7 +75,9 @@ mode_t currentUmask()
 }
 } // namespace
 
-InputData readInput (const juce::File& file, juce::int64 maxBytes)
+namespace
+{
+InputData checkOrRead (const juce::File& file, juce::int64 maxBytes, bool read)
 {
     InputData result;
     // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever.
@@ -96,7 +98,7 @@ InputData readInput (const juce::File& file, juce::int64 maxBytes)
     else if (info.st_size > maxBytes)
         result.problem = "it holds " + describeBytes (info.st_size) + ", more than the " + describeBytes (maxBytes) +
                          " such a file can be";
-    else
+    else if (read)
     {
         // Read at most one byte more than allowed: a file that grows while it is read is refused, not followed.
         result.bytes.setSize ((size_t) maxBytes + 1);
@@ -124,6 +126,17 @@ InputData readInput (const juce::File& file, juce::int64 maxBytes)
     if (result.problem.isNotEmpty())
         result.bytes.reset();
     return result;
+}
+} // namespace
+
+InputData readInput (const juce::File& file, juce::int64 maxBytes)
+{
+    return checkOrRead (file, maxBytes, true);
+}
+
+InputData checkInput (const juce::File& file, juce::int64 maxBytes)
+{
+    return checkOrRead (file, maxBytes, false);
 }
 
 juce::MemoryBlock requireInput (const juce::File& file, const juce::String& what, juce::int64 maxBytes)

@@ -26,6 +26,10 @@ struct InputData
     swapped for a FIFO between a check and the read cannot block either. */
 InputData readInput (const juce::File& file, juce::int64 maxBytes);
 
+/** The same checks without reading (for a file that a reader of its own reads later): why the file cannot be used
+    as an input of at most maxBytes, or empty. */
+InputData checkInput (const juce::File& file, juce::int64 maxBytes);
+
 /** readInput, failing with exitFailure "cannot read <what> <path>: <problem>" when the file cannot be used. */
 juce::MemoryBlock requireInput (const juce::File& file, const juce::String& what, juce::int64 maxBytes);
 

@@ -2,6 +2,7 @@
 // them as PNG files. Run: filmstrip-gen <output folder>; the results live in resources/.
 
 #include "common/CommandLine.h"
+#include "common/ToolFiles.h"
 
 #include <juce_graphics/juce_graphics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -148,12 +150,12 @@ juce::Image drawStrip (int side, const FrameDrawer& draw)
     return strip;
 }
 
-bool writePng (const juce::File& file, const juce::Image& image)
+void writePng (tool_files::OutputFile& output, const juce::Image& image)
 {
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    return out.openedOk() && png.writeImageToStream (image, out);
+    juce::MemoryOutputStream bytes;
+    if (!juce::PNGImageFormat().writeImageToStream (image, bytes))
+        command_line::fail ("cannot encode " + output.getTarget().getFullPathName(), command_line::exitFailure);
+    output.writeAll (bytes.getData(), bytes.getDataSize());
 }
 
 /** A contact sheet for judging the artwork: a few frames of every strip, magnified, on a panel-coloured
@@ -182,8 +184,13 @@ void printUsage (std::ostream& stream)
     stream << "usage: filmstrip-gen OUTPUT-FOLDER [PREVIEW.png]\n"
               "Draws the knob film strips knobstripA.png, knobstripB.png and knobstripC.png into OUTPUT-FOLDER\n"
               "(created when missing), and with PREVIEW.png also a magnified contact sheet of their frames.\n"
+              "Every target is checked before drawing; each file is written beside its target and moved over it\n"
+              "when complete (a link stays a link).\n"
               "options:\n"
-              "  --help   print this and exit\n";
+              "  --help   print this and exit\n"
+              "Exit status: 0 written (or --help); 1 a file that cannot be written (the message names it); 2 a bad\n"
+              "command line or a target that is not a regular file (or OUTPUT-FOLDER not a folder); 130, 129, 143\n"
+              "stopped by SIGINT, SIGHUP, SIGTERM (temporary files removed).\n";
 }
 } // namespace
 
@@ -200,22 +207,40 @@ int main (int argc, char** argv)
         return command_line::usageOnError (printUsage);
 
     const juce::ScopedJuceInitialiser_GUI juce;
-    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (args[0]));
-    folder.createDirectory();
+    return command_line::runReportingFailures (
+        "filmstrip-gen",
+        [&]
+        {
+            const auto cwd = juce::File::getCurrentWorkingDirectory();
+            const auto folder = cwd.getChildFile (args[0]);
+            // Every target is checked before anything is created, drawn or written.
+            std::optional<tool_files::OutputFile> previewFile;
+            if (args.size() > 1) // optional contact sheet, for looking at the artwork
+                previewFile.emplace (cwd.getChildFile (args[1]), "the preview");
+            if (folder.exists() && !folder.isDirectory())
+                command_line::fail ("the output folder " + folder.getFullPathName() + " is not a folder",
+                                    command_line::exitUsage);
+            if (!folder.isDirectory() && !folder.createDirectory())
+                command_line::fail ("cannot create the output folder " + folder.getFullPathName(),
+                                    command_line::exitFailure);
 
-    // Frame sides: 38 px for the knob groups, 32 px for the LFO and filter knobs.
-    const auto stripA = drawStrip (38, drawStyleA);
-    const auto stripB = drawStrip (32, drawStyleB);
-    const auto stripC = drawStrip (32, drawStyleC);
-    bool ok = writePng (folder.getChildFile ("knobstripA.png"), stripA) &&
-              writePng (folder.getChildFile ("knobstripB.png"), stripB) &&
-              writePng (folder.getChildFile ("knobstripC.png"), stripC);
-    if (args.size() > 1) // optional contact sheet, for looking at the artwork
-        ok = ok && writePng (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]),
-                             drawPreview ({{stripA, 38}, {stripB, 32}, {stripC, 32}}));
-    if (ok)
-        std::cout << "wrote film strips to " << folder.getFullPathName() << "\n";
-    else
-        std::cerr << "filmstrip-gen: failed to write to " << folder.getFullPathName() << "\n";
-    return ok ? command_line::exitSuccess : command_line::exitFailure;
+            tool_files::OutputFile fileA (folder.getChildFile ("knobstripA.png"), "the film strip");
+            tool_files::OutputFile fileB (folder.getChildFile ("knobstripB.png"), "the film strip");
+            tool_files::OutputFile fileC (folder.getChildFile ("knobstripC.png"), "the film strip");
+
+            // Frame sides: 38 px for the knob groups, 32 px for the LFO and filter knobs.
+            const auto stripA = drawStrip (38, drawStyleA);
+            const auto stripB = drawStrip (32, drawStyleB);
+            const auto stripC = drawStrip (32, drawStyleC);
+            writePng (fileA, stripA);
+            writePng (fileB, stripB);
+            writePng (fileC, stripC);
+            std::cout << "wrote film strips to " << command_line::printable (folder.getFullPathName()) << "\n";
+            if (previewFile)
+            {
+                writePng (*previewFile, drawPreview ({{stripA, 38}, {stripB, 32}, {stripC, 32}}));
+                std::cout << "wrote " << command_line::printable (previewFile->getTarget().getFullPathName()) << "\n";
+            }
+            return command_line::exitSuccess;
+        });
 }

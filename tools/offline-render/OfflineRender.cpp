@@ -3,6 +3,8 @@
 #include "common/ToolFiles.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cmath>
 #include <limits>
 
@@ -60,7 +62,9 @@ MidiPhrase readMidiPhrase (const juce::MemoryBlock& bytes, double sampleRate)
     juce::MemoryInputStream stream (bytes, false);
     juce::MidiFile midiFile;
     int format = 0;
-    if (!midiFile.readFrom (stream, true, &format) || midiFile.getNumTracks() == 0)
+    // Matching note-offs are added below in one pass: JUCE's own matching inserts each into the track's list and
+    // takes quadratic time on a file that strikes one key many times without releasing it.
+    if (!midiFile.readFrom (stream, false, &format) || midiFile.getNumTracks() == 0)
         return refused ("it is not a readable standard MIDI file");
     const auto division = divisionProblem (midiFile.getTimeFormat());
     if (division.isNotEmpty())
@@ -84,6 +88,9 @@ MidiPhrase readMidiPhrase (const juce::MemoryBlock& bytes, double sampleRate)
     for (int t = 0; t < midiFile.getNumTracks(); ++t)
     {
         const auto* track = midiFile.getTrack (t);
+        // Keys of this track struck and not yet released: a key struck again first gets a note-off at the same
+        // instant, as JUCE's matching of note pairs gives it.
+        std::array<std::bitset<128>, 16> sounding{};
         for (int e = 0; e < track->getNumEvents(); ++e)
         {
             const auto& message = track->getEventPointer (e)->message;
@@ -94,8 +101,22 @@ MidiPhrase readMidiPhrase (const juce::MemoryBlock& bytes, double sampleRate)
                 return refused ("an event of track " + juce::String (t + 1) + " has no finite time");
             phrase.lastEventSeconds = juce::jmax (phrase.lastEventSeconds, seconds);
             // A time beyond any render is kept only as far as its length check needs (lastEventSeconds).
-            const double position = juce::jmin (seconds, farthestEventSeconds) * sampleRate;
-            phrase.events.push_back ({(juce::int64) std::llround (position), message});
+            const auto position = (juce::int64) std::llround (juce::jmin (seconds, farthestEventSeconds) * sampleRate);
+            if (message.isNoteOnOrOff())
+            {
+                auto& keys = sounding[(size_t) juce::jlimit (1, 16, message.getChannel()) - 1];
+                const auto key = (size_t) message.getNoteNumber() & 127;
+                if (message.isNoteOn())
+                {
+                    if (keys[key])
+                        phrase.events.push_back (
+                            {position, juce::MidiMessage::noteOff (message.getChannel(), message.getNoteNumber())});
+                    keys.set (key);
+                }
+                else
+                    keys.reset (key);
+            }
+            phrase.events.push_back ({position, message});
         }
     }
     sortEvents (phrase.events);
