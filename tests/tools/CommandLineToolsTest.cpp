@@ -1,10 +1,32 @@
 // The command-line tools, run as a user runs them: the built programs in a child process, with a bank
 // folder of the test's own. A bad invocation fails with exit status 2 and says why; --help prints the
-// usage and does nothing else; and no invocation of the renderer creates or changes a bank.
+// usage and does nothing else; no invocation of the renderer creates or changes a bank; an output or input
+// that is not a regular file is refused before any work and leaves every file as it was; and a render
+// stopped by a signal leaves nothing behind.
 
 #include "presets/PresetTestSupport.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <string_view>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace
 {
@@ -199,4 +221,438 @@ TEST_F (CommandLineTools, RendererReadsBanksButNeverCreatesOrChangesOne)
         EXPECT_GT (output.getSize(), 44) << "no WAV data written";
         EXPECT_EQ (bankFolderListing(), before);
     }
+}
+
+//==============================================================================
+namespace
+{
+/** Every entry below a folder, as lstat sees it: kind, size, content hash of regular files and the target of
+    links, sorted. Hidden files (a tool's temporaries) are listed too. */
+juce::StringArray filesOnDisk (const juce::File& folder)
+{
+    juce::StringArray entries;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories,
+                                                            juce::File::FollowSymlinks::no))
+    {
+        const auto file = entry.getFile();
+        struct stat info
+        {
+        };
+        if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+            continue;
+        juce::String description = file.getRelativePathFrom (folder) + " ";
+        if (S_ISLNK (info.st_mode))
+            description << "link to " << file.getLinkedTarget().getFullPathName();
+        else if (S_ISDIR (info.st_mode))
+            description << "folder";
+        else if (S_ISFIFO (info.st_mode))
+            description << "FIFO";
+        else if (S_ISCHR (info.st_mode))
+            description << "character device";
+        else if (S_ISSOCK (info.st_mode))
+            description << "socket";
+        else
+        {
+            juce::MemoryBlock content;
+            file.loadFileAsData (content);
+            const std::string_view bytes (static_cast<const char*> (content.getData()), content.getSize());
+            description << "file " << juce::String ((juce::int64) info.st_size) << " "
+                        << juce::String::toHexString ((juce::int64) std::hash<std::string_view>{}(bytes));
+        }
+        entries.add (description);
+    }
+    entries.sort (false);
+    return entries;
+}
+
+/** A standard MIDI file of one track with the given division and a note-off `offTicks` after its note-on. */
+void writeRawMidiFile (const juce::File& file, juce::uint16 division, juce::uint32 offTicks)
+{
+    juce::MemoryOutputStream track;
+    const auto writeVariableLength = [&track] (juce::uint32 value)
+    {
+        juce::uint8 bytes[5];
+        int count = 0;
+        do
+        {
+            bytes[count++] = (juce::uint8) (value & 0x7f);
+            value >>= 7;
+        } while (value != 0);
+        for (int i = count - 1; i >= 0; --i)
+            track.writeByte ((char) (bytes[i] | (i > 0 ? 0x80 : 0)));
+    };
+    writeVariableLength (0);
+    track.write ("\x90\x3c\x64", 3);
+    writeVariableLength (offTicks);
+    track.write ("\x80\x3c\x00", 3);
+    writeVariableLength (0);
+    track.write ("\xff\x2f\x00", 3);
+
+    juce::MemoryOutputStream midi;
+    midi.write ("MThd", 4);
+    midi.writeIntBigEndian (6);
+    midi.writeShortBigEndian (0);
+    midi.writeShortBigEndian (1);
+    midi.writeShortBigEndian ((short) division);
+    midi.write ("MTrk", 4);
+    midi.writeIntBigEndian ((int) track.getDataSize());
+    midi.write (track.getData(), track.getDataSize());
+    ASSERT_TRUE (file.replaceWithData (midi.getData(), midi.getDataSize()));
+}
+
+/** A file of `size` bytes that takes no room on disk. */
+void writeSparseFile (const juce::File& file, juce::int64 size)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE (fd, 0);
+    EXPECT_EQ (::ftruncate (fd, (off_t) size), 0);
+    ::close (fd);
+}
+
+/** What a tool's target or input is in a case of the table. */
+struct FileKinds
+{
+    const char* target;
+    const char* input;
+};
+
+struct FileCase
+{
+    const char* tool;
+    /** "@name" stands for the file of that name in the test's folder. */
+    std::vector<const char*> arguments;
+    FileKinds kinds;
+    int exitCode;
+    const char* says;
+    bool needsRoot = false; // a character device can only be made by root
+};
+
+constexpr int exitFailure = 1;
+
+// MIDI and state inputs as written by CommandLineFiles::SetUp: song.mid (a tenth of a second), long.mid (a note-off
+// 0x0FFFFFFF ticks later), div0.mid, smpte0.mid, text.mid, huge.mid (sparse, over the bound), fifo (a FIFO),
+// dir (a folder holding one file), emptydir, device (a character device, root only), socket, random.state,
+// truncated.state, wrongroot.state, huge.state; link-to-dir (a link to dir); missing/ does not exist.
+const std::vector<FileCase> fileCases{
+    {"synth-render", {"@song.mid", "--out", "@dir"}, {"folder", "MIDI"}, exitUsage, "it is a folder"},
+    {"synth-render", {"@song.mid", "--out", "@fifo"}, {"FIFO", "MIDI"}, exitUsage, "it is a FIFO"},
+    {"synth-render", {"@song.mid", "--out", "@device"}, {"device", "MIDI"}, exitUsage, "character device", true},
+    {"synth-render", {"@song.mid", "--out", "@socket"}, {"socket", "MIDI"}, exitUsage, "it is a socket"},
+    {"synth-render", {"@song.mid", "--out", "@link-to-dir"}, {"link to a folder", "MIDI"}, exitUsage, "it is a folder"},
+    {"synth-render",
+     {"@song.mid", "--out", "@missing/out.wav"},
+     {"in no folder", "MIDI"},
+     exitFailure,
+     "missing does not exist"},
+    {"synth-render",
+     {"@song.mid", "--out", "@out.wav", "--save-state", "@emptydir"},
+     {"folder", "MIDI"},
+     exitUsage,
+     "cannot write the state file"},
+    {"synth-render", {"--write-demo-midi", "@fifo"}, {"FIFO", "none"}, exitUsage, "it is a FIFO"},
+    {"synth-render", {"@fifo", "--out", "@out.wav"}, {"file", "FIFO"}, exitFailure, "it is a FIFO, not a regular"},
+    {"synth-render", {"@dir", "--out", "@out.wav"}, {"file", "folder"}, exitFailure, "it is a folder, not a regular"},
+    {"synth-render", {"@huge.mid", "--out", "@out.wav"}, {"file", "9 MB MIDI"}, exitFailure, "more than the 8 MB"},
+    {"synth-render",
+     {"@text.mid", "--out", "@out.wav"},
+     {"file", "text"},
+     exitUsage,
+     "not a readable standard MIDI file"},
+    {"synth-render",
+     {"@long.mid", "--out", "@out.wav"},
+     {"file", "MIDI of 388 hours"},
+     exitUsage,
+     "the render would last 1398103.3 s (388:21:44"},
+    {"synth-render",
+     {"@song.mid", "--out", "@out.wav", "--max-length", "1"},
+     {"file", "MIDI"},
+     exitUsage,
+     "longer than the limit of 1 s"},
+    {"synth-render",
+     {"@div0.mid", "--out", "@out.wav"},
+     {"file", "MIDI, division 0"},
+     exitUsage,
+     "division is 0 ticks per quarter note"},
+    {"synth-render",
+     {"@smpte0.mid", "--out", "@out.wav"},
+     {"file", "MIDI, SMPTE 0 sub-frames"},
+     exitUsage,
+     "0 sub-frames per frame"},
+    {"synth-render",
+     {"@song.mid", "--out", "@out.wav", "--state", "@fifo"},
+     {"file", "FIFO state"},
+     exitFailure,
+     "cannot read the state file"},
+    {"synth-render",
+     {"@song.mid", "--out", "@out.wav", "--state", "@huge.state"},
+     {"file", "5 MB state"},
+     exitFailure,
+     "more than the 4.0 MB"},
+    {"synth-render",
+     {"@song.mid", "--out", "@out.wav", "--state", "@random.state"},
+     {"file", "random state"},
+     exitUsage,
+     "not a host state: "},
+    {"synth-render",
+     {"@song.mid", "--out", "@out.wav", "--state", "@song.mid"},
+     {"file", "MIDI as state"},
+     exitUsage,
+     "not a host state: "},
+    {"synth-render",
+     {"@song.mid", "--out", "@out.wav", "--state", "@truncated.state"},
+     {"file", "truncated state"},
+     exitUsage,
+     "not a host state: "},
+    {"synth-render",
+     {"@song.mid", "--out", "@out.wav", "--state", "@wrongroot.state"},
+     {"file", "wrong root"},
+     exitUsage,
+     "not a host state: "},
+    {"bank-report", {"--programs", "1", "--sheet", "@dir"}, {"folder", "phrases"}, exitUsage, "cannot write the sheet"},
+    {"bank-report", {"--programs", "1", "--markdown-into", "@fifo"}, {"FIFO", "phrases"}, exitUsage, "it is a FIFO"},
+    {"bank-report", {"--programs", "1", "--phrase", "@fifo"}, {"none", "FIFO phrase"}, exitFailure, "it is a FIFO"},
+    {"bank-report",
+     {"--programs", "1", "--phrase", "@long.mid"},
+     {"none", "phrase of 388 hours"},
+     exitUsage,
+     "the render would last"},
+    {"bank-report", {"--bank-file", "@fifo"}, {"none", "FIFO bank"}, exitFailure, "it is a FIFO"},
+    {"bank-report", {"--block", "1.9"}, {"none", "phrases"}, exitUsage, "--block needs a whole number"},
+    {"bank-report", {"--programs", "0x1"}, {"none", "phrases"}, exitUsage, "\"0x1\" is not a program number"},
+    {"bank-report", {"--write-phrases", "@song.mid"}, {"file as folder", "none"}, exitUsage, "is not a folder"},
+    {"filmstrip-gen", {"@song.mid"}, {"file as folder", "none"}, exitUsage, "is not a folder"},
+    {"filmstrip-gen", {"@strips", "@dir"}, {"folder as preview", "none"}, exitUsage, "cannot write the preview"},
+    {"filmstrip-gen",
+     {"@strips", "@missing/preview.png"},
+     {"preview in no folder", "none"},
+     exitFailure,
+     "preview.png: the folder"},
+};
+
+class CommandLineFiles : public CommandLineTools
+{
+protected:
+    void SetUp() override
+    {
+        CommandLineTools::SetUp();
+        files = root.getChildFile ("files");
+        ASSERT_TRUE (files.createDirectory());
+        const auto file = [this] (const char* name) { return files.getChildFile (name); };
+        writeShortMidiFile (file ("song.mid"));
+        writeRawMidiFile (file ("long.mid"), 96, 0x0FFFFFFF);
+        writeRawMidiFile (file ("div0.mid"), 0, 100);
+        writeRawMidiFile (file ("smpte0.mid"), 0xE700, 100); // 25 frames per second, 0 sub-frames
+        ASSERT_TRUE (file ("text.mid").replaceWithText ("not a MIDI file"));
+        writeSparseFile (file ("huge.mid"), 9 * 1024 * 1024);
+        ASSERT_EQ (::mkfifo (file ("fifo").getFullPathName().toRawUTF8(), 0644), 0);
+        ASSERT_TRUE (file ("dir").createDirectory());
+        ASSERT_TRUE (file ("dir").getChildFile ("keep.txt").replaceWithText ("kept"));
+        ASSERT_TRUE (file ("emptydir").createDirectory());
+        ASSERT_TRUE (file ("strips").createDirectory());
+        ASSERT_TRUE (file ("dir").createSymbolicLink (file ("link-to-dir"), true));
+        haveDevice = ::mknod (file ("device").getFullPathName().toRawUTF8(), S_IFCHR | 0644, makedev (1, 3)) == 0;
+
+        socketFd = ::socket (AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const auto socketPath = file ("socket").getFullPathName();
+        ASSERT_LT ((size_t) socketPath.getNumBytesAsUTF8(), sizeof (address.sun_path));
+        std::strcpy (address.sun_path, socketPath.toRawUTF8());
+        ASSERT_EQ (::bind (socketFd, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+
+        juce::Random random (23);
+        juce::MemoryBlock noise (1000);
+        for (size_t i = 0; i < noise.getSize(); ++i)
+            noise[i] = (char) random.nextInt (256);
+        ASSERT_TRUE (file ("random.state").replaceWithData (noise.getData(), noise.getSize()));
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("DekkSynth"), state);
+        ASSERT_TRUE (file ("truncated.state").replaceWithData (state.getData(), state.getSize() - 4));
+        juce::MemoryBlock other;
+        juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("SomethingElse"), other);
+        ASSERT_TRUE (file ("wrongroot.state").replaceWithData (other.getData(), other.getSize()));
+        writeSparseFile (file ("huge.state"), 5 * 1024 * 1024);
+        ASSERT_TRUE (file ("out.wav").replaceWithText ("an earlier render"));
+    }
+
+    void TearDown() override
+    {
+        if (socketFd >= 0)
+            ::close (socketFd);
+        CommandLineTools::TearDown();
+    }
+
+    juce::StringArray argumentsOf (const std::vector<const char*>& arguments) const
+    {
+        juce::StringArray result;
+        for (const auto* argument : arguments)
+        {
+            const juce::String text (argument);
+            result.add (text.startsWith ("@") ? files.getChildFile (text.substring (1)).getFullPathName() : text);
+        }
+        return result;
+    }
+
+    juce::File files;
+    bool haveDevice = false;
+    int socketFd = -1;
+};
+} // namespace
+
+TEST_F (CommandLineFiles, OutputsAndInputsThatAreNotRegularFilesAreRefusedAndNothingOnDiskChanges)
+{
+    const auto before = filesOnDisk (root);
+    for (const auto& fileCase : fileCases)
+    {
+        const auto arguments = argumentsOf (fileCase.arguments);
+        SCOPED_TRACE ((juce::String (fileCase.tool) + " " + arguments.joinIntoString (" ") +
+                       " (target: " + fileCase.kinds.target + ", input: " + fileCase.kinds.input + ")")
+                          .toStdString());
+        if (fileCase.needsRoot && !haveDevice)
+            continue; // only root can make a device node
+        const auto result = runTool (fileCase.tool, arguments);
+        EXPECT_EQ (result.exitCode, fileCase.exitCode) << result.output;
+        EXPECT_TRUE (result.output.contains (fileCase.says)) << result.output;
+        EXPECT_FALSE (result.output.contains ("rendering ")) << "refused only after rendering started";
+        EXPECT_FALSE (result.output.contains ("[1/")) << "refused only after rendering started";
+        EXPECT_EQ (filesOnDisk (root), before) << "the tool created, changed or removed a file";
+    }
+}
+
+TEST_F (CommandLineFiles, ALinkIsWrittenThroughAndStaysALink)
+{
+    const auto real = files.getChildFile ("real.wav");
+    ASSERT_TRUE (real.replaceWithText ("an earlier render"));
+    const auto link = files.getChildFile ("link.wav");
+    const auto dangling = files.getChildFile ("dangling.wav");
+    const auto danglingTarget = files.getChildFile ("new.wav");
+    ASSERT_TRUE (real.createSymbolicLink (link, true));
+    ASSERT_EQ (::symlink (danglingTarget.getFullPathName().toRawUTF8(), dangling.getFullPathName().toRawUTF8()), 0);
+
+    for (const auto& [output, target] : {std::pair{link, real}, std::pair{dangling, danglingTarget}})
+    {
+        SCOPED_TRACE (output.getFileName().toStdString());
+        const auto result = runTool ("synth-render", {files.getChildFile ("song.mid").getFullPathName(), "--out",
+                                                      output.getFullPathName(), "--tail", "0.1"});
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_TRUE (output.isSymbolicLink());
+        EXPECT_EQ (output.getLinkedTarget(), target);
+        juce::MemoryBlock written;
+        ASSERT_TRUE (target.loadFileAsData (written));
+        EXPECT_GT (written.getSize(), 44u);
+        EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (written.getData()), 4), "RIFF");
+    }
+    // No temporary is left beside the targets.
+    for (const auto& entry : juce::RangedDirectoryIterator (files, false, ".*", juce::File::findFiles))
+        ADD_FAILURE() << "left behind: " << entry.getFile().getFullPathName();
+}
+
+//==============================================================================
+namespace
+{
+/** A tool started in a child process whose id the test knows, so that it can be sent a signal. */
+class SpawnedTool
+{
+public:
+    SpawnedTool (const juce::String& tool, const juce::StringArray& arguments)
+    {
+        std::vector<std::string> texts{toolFile (tool).getFullPathName().toStdString()};
+        for (const auto& argument : arguments)
+            texts.push_back (argument.toStdString());
+        std::vector<char*> argv;
+        for (auto& text : texts)
+            argv.push_back (text.data());
+        argv.push_back (nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (::posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy (&actions);
+    }
+
+    ~SpawnedTool()
+    {
+        if (pid > 0 && !finished)
+        {
+            ::kill (pid, SIGKILL);
+            ::waitpid (pid, nullptr, 0);
+        }
+    }
+
+    /** The raw wait status once the process ended within the time, else nothing. */
+    std::optional<int> waitForExit (int milliseconds)
+    {
+        for (int waited = 0; waited <= milliseconds; waited += 20)
+        {
+            int status = 0;
+            if (::waitpid (pid, &status, WNOHANG) == pid)
+            {
+                finished = true;
+                return status;
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
+        return std::nullopt;
+    }
+
+    pid_t pid = -1;
+    bool finished = false;
+};
+
+/** Waits (bounded) until the folder holds an entry whose name matches the pattern. */
+bool waitForEntry (const juce::File& folder, const juce::String& pattern, int milliseconds)
+{
+    for (int waited = 0; waited <= milliseconds; waited += 20)
+    {
+        for (const auto& entry :
+             juce::RangedDirectoryIterator (folder, false, pattern, juce::File::findFilesAndDirectories))
+            if (entry.getFile().exists())
+                return true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+    return false;
+}
+
+constexpr int startWaitMs = 60000; // a processor starts in well under a second; generous for sanitizer builds
+} // namespace
+
+TEST_F (CommandLineFiles, ASignalStopsARenderAndLeavesNothingBehind)
+{
+    const auto before = filesOnDisk (root);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+    {
+        SCOPED_TRACE (signalNumber);
+        // Long enough to be still rendering when the signal comes.
+        SpawnedTool render ("synth-render", {files.getChildFile ("song.mid").getFullPathName(), "--out",
+                                             files.getChildFile ("out.wav").getFullPathName(), "--tail", "3000"});
+        ASSERT_GT (render.pid, 0);
+        ASSERT_TRUE (waitForEntry (files, ".out.wav.partial-*", startWaitMs)) << "the render never started";
+        ASSERT_EQ (::kill (render.pid, signalNumber), 0);
+        const auto status = render.waitForExit (startWaitMs);
+        ASSERT_TRUE (status.has_value()) << "the render did not stop";
+        ASSERT_TRUE (WIFEXITED (*status));
+        EXPECT_EQ (WEXITSTATUS (*status), 128 + signalNumber);
+        EXPECT_EQ (filesOnDisk (root), before) << "the interrupted render left something behind";
+    }
+
+    // The bank report's private folder lives in $TMPDIR: here, a folder of the test's own.
+    const auto temporaryFolder = root.getChildFile ("tmp");
+    ASSERT_TRUE (temporaryFolder.createDirectory());
+    const auto previous = juce::SystemStats::getEnvironmentVariable ("TMPDIR", {});
+    ::setenv ("TMPDIR", temporaryFolder.getFullPathName().toRawUTF8(), 1);
+    SpawnedTool report ("bank-report", {"--factory", "--tail", "60"});
+    if (previous.isEmpty())
+        ::unsetenv ("TMPDIR");
+    else
+        ::setenv ("TMPDIR", previous.toRawUTF8(), 1);
+    ASSERT_GT (report.pid, 0);
+    ASSERT_TRUE (waitForEntry (temporaryFolder, "bank-report-*", startWaitMs)) << "the report never started";
+    ASSERT_EQ (::kill (report.pid, SIGTERM), 0);
+    const auto status = report.waitForExit (startWaitMs);
+    ASSERT_TRUE (status.has_value()) << "the report did not stop";
+    ASSERT_TRUE (WIFEXITED (*status));
+    EXPECT_EQ (WEXITSTATUS (*status), 128 + SIGTERM);
+    EXPECT_EQ (filesOnDisk (temporaryFolder), juce::StringArray()) << "the report left its temporary folder";
 }
