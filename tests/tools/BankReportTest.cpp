@@ -219,3 +219,48 @@ TEST_F (BankReportTest, ShippedPhrasesAreWhatTheGeneratorWrites)
         EXPECT_TRUE (shipped == generated) << "regenerate with bank-report --write-phrases tools/bank-report/phrases";
     }
 }
+
+TEST_F (BankReportTest, NamesReachTheTerminalAndMarkdownEscapedAndCsvAsTheyAre)
+{
+    // A phrase's file name becomes its column title: here one with an escape sequence, a '|' and a newline.
+    const juce::String hostileName = "red\x1b[31m|cell\nrow";
+    const auto phrase = root.getChildFile (hostileName + ".mid");
+    ASSERT_TRUE (writeTonePhrase().moveFileTo (phrase));
+
+    const auto runWith = [&] (const char* format)
+    {
+        return runBankReport (
+            {"--factory", "--programs", "1-2", "--phrase", phrase.getFullPathName(), "--tail", "0", "--format", format},
+            false);
+    };
+
+    const auto text = runWith ("text");
+    ASSERT_EQ (text.exitCode, 0) << text.output;
+    EXPECT_FALSE (text.output.containsChar ('\x1b')) << "an escape sequence reached the terminal";
+    EXPECT_TRUE (text.output.contains ("red\\x1b[31m|cell\\nrow")) << text.output;
+
+    const auto markdown = runWith ("markdown");
+    ASSERT_EQ (markdown.exitCode, 0) << markdown.output;
+    EXPECT_FALSE (markdown.output.containsChar ('\x1b'));
+    // Every row of the table has as many cell borders as the header: an unescaped '|' counts as one.
+    const auto borders = [] (const juce::String& line)
+    {
+        int count = 0;
+        for (int i = 0; i < line.length(); ++i)
+            if (line[i] == '|' && (i == 0 || line[i - 1] != '\\'))
+                ++count;
+        return count;
+    };
+    juce::StringArray tableLines;
+    for (const auto& line : juce::StringArray::fromLines (markdown.output))
+        if (line.startsWith ("|"))
+            tableLines.add (line);
+    ASSERT_EQ (tableLines.size(), 4) << markdown.output; // header, rule, two programs
+    for (const auto& line : tableLines)
+        EXPECT_EQ (borders (line), borders (tableLines[0])) << line;
+    EXPECT_TRUE (tableLines[0].contains ("red\\x1b[31m\\|cell\\nrow")) << tableLines[0];
+
+    const auto csv = runWith ("csv");
+    ASSERT_EQ (csv.exitCode, 0) << csv.output;
+    EXPECT_TRUE (csv.output.contains (hostileName)) << "CSV keeps names as they are";
+}

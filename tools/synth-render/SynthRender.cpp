@@ -11,6 +11,7 @@
 // renderer only reads the bank folder: it never creates, changes or deletes a bank.
 
 #include "common/CommandLine.h"
+#include "common/SignalGuard.h"
 #include "common/ToolFiles.h"
 #include "engine/HostStateCheck.h"
 #include "engine/PluginProcessor.h"
@@ -424,6 +425,7 @@ int main (int argc, char* argv[])
 
     // Before any processor exists: its start-up bank must not be created as a placeholder either.
     bank_files::setBankFolderReadOnly (true);
+    signal_guard::install();
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     // A failure may come while the progress line is open: its message starts on a line of its own.
