@@ -7,6 +7,7 @@
 // Also writes look-and-feel-gallery.png: every look of the family on a few sample widgets.
 
 #include "common/CommandLine.h"
+#include "common/ToolFiles.h"
 #include "engine/PluginProcessor.h"
 #include "gui/KnobLookAndFeel.h"
 #include "gui/PluginEditor.h"
@@ -142,12 +143,26 @@ std::vector<Scene>& scenes()
 bool SceneContext::write (const juce::String& fileName, const juce::Image& image) const
 {
     const auto file = folder.getChildFile (fileName);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    const bool ok = image.isValid() && out.openedOk() && png.writeImageToStream (image, out);
-    std::cout << (ok ? "wrote " : "failed ") << file.getFullPathName() << " (" << image.getWidth() << " x "
-              << image.getHeight() << ")\n";
+    // Written beside the target and moved over it when complete; a target that is not a regular file (a folder,
+    // a FIFO) is left alone and this picture counts as failed.
+    juce::String problem;
+    try
+    {
+        tool_files::OutputFile output (file, "the picture");
+        juce::MemoryOutputStream bytes;
+        if (!image.isValid() || !juce::PNGImageFormat().writeImageToStream (image, bytes))
+            problem = "cannot encode the picture";
+        else
+            output.writeAll (bytes.getData(), bytes.getDataSize());
+    }
+    catch (const command_line::Failure& failure)
+    {
+        problem = failure.message;
+    }
+    const bool ok = problem.isEmpty();
+    std::cout << (ok ? "wrote " : "failed ") << command_line::printable (file.getFullPathName()) << " ("
+              << image.getWidth() << " x " << image.getHeight() << ")"
+              << (ok ? juce::String() : ": " + command_line::printable (problem)) << "\n";
     return ok;
 }
 
@@ -250,7 +265,14 @@ int main (int argc, char** argv)
 
     const juce::ScopedJuceInitialiser_GUI juce;
     const snapshot::SceneContext context{juce::File::getCurrentWorkingDirectory().getChildFile (args[0])};
-    context.folder.createDirectory();
+    if (context.folder.exists() && !context.folder.isDirectory())
+        return command_line::badCommandLine (
+            "editor-snapshot", "the output folder " + context.folder.getFullPathName() + " is not a folder");
+    if (!context.folder.createDirectory())
+    {
+        std::cerr << "editor-snapshot: cannot create the output folder " << context.folder.getFullPathName() << "\n";
+        return command_line::exitFailure;
+    }
 
     QuvexSynthAudioProcessor processor;
     processor.randomizeFilter = marks;
