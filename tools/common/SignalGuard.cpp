@@ -25,15 +25,13 @@ std::atomic<bool> installed{false};
 
 extern "C" void removeRegisteredAndExit (int signalNumber)
 {
+    // Files first, so that a folder registered before the files in it is empty when its turn comes.
     for (auto& slot : slots)
-    {
-        if (slot.used == 0)
-            continue;
-        if (slot.kind == PathKind::file)
+        if (slot.used != 0 && slot.kind == PathKind::file)
             ::unlink (slot.path);
-        else
+    for (auto& slot : slots)
+        if (slot.used != 0 && slot.kind == PathKind::emptyFolder)
             ::rmdir (slot.path);
-    }
     ::_exit (128 + signalNumber);
 }
 

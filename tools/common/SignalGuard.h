@@ -12,7 +12,8 @@ namespace signal_guard
 /** Installs the handler for SIGINT, SIGHUP and SIGTERM (once; later calls do nothing). */
 void install();
 
-/** A path the handler removes: a file with unlink, a folder (which must be empty by then) with rmdir. */
+/** A path the handler removes: a file with unlink, a folder (empty once the registered files are removed) with
+    rmdir. Files go first. */
 enum class PathKind
 {
     file,
@@ -39,4 +40,17 @@ int add (const char* path, PathKind kind);
 
 /** Forgets a registered path (slot from add; -1 is ignored). */
 void remove (int slot);
+
+/** A path registered while this object lives (it is not removed by the object itself). */
+class ScopedPath
+{
+public:
+    ScopedPath (const char* path, PathKind kind) : slot (add (path, kind)) {}
+    ~ScopedPath() { remove (slot); }
+    ScopedPath (const ScopedPath&) = delete;
+    ScopedPath& operator= (const ScopedPath&) = delete;
+
+private:
+    int slot;
+};
 } // namespace signal_guard

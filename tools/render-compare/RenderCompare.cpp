@@ -9,6 +9,7 @@
 // "run to run" column renders the "before" build twice and shows that floor for every program.
 
 #include "common/CommandLine.h"
+#include "common/SignalGuard.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -255,22 +256,58 @@ juce::String describe (const std::optional<float>& difference)
     return juce::String (value, 3, true).paddedRight (' ', 12) + db.paddedLeft (' ', 10);
 }
 
+/** Where the renders go: the --keep folder, or a new temporary folder that is removed at the end, on a failure and
+    (with the files registered through guard) on SIGINT, SIGHUP or SIGTERM. The renderers remove their own
+    temporaries on a signal. */
+struct WorkFolder
+{
+    explicit WorkFolder (const juce::File& keepFolder)
+        : folder (keepFolder != juce::File() ? keepFolder
+                                             : juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                                   .getNonexistentChildFile ("render-compare", {}, false)),
+          temporary (keepFolder == juce::File())
+    {
+        if (!folder.createDirectory())
+            fail ("cannot create " + folder.getFullPathName(), exitFailure);
+        folderGuard = guard (folder, signal_guard::PathKind::emptyFolder);
+    }
+
+    ~WorkFolder()
+    {
+        if (temporary)
+            folder.deleteRecursively();
+    }
+
+    WorkFolder (const WorkFolder&) = delete;
+    WorkFolder& operator= (const WorkFolder&) = delete;
+
+    /** Registers a path of a temporary work folder with the signal guard while the result lives. */
+    std::unique_ptr<signal_guard::ScopedPath> guard (const juce::File& file, signal_guard::PathKind kind) const
+    {
+        if (!temporary)
+            return nullptr;
+        return std::make_unique<signal_guard::ScopedPath> (file.getFullPathName().toRawUTF8(), kind);
+    }
+
+    juce::File folder;
+    bool temporary;
+    std::unique_ptr<signal_guard::ScopedPath> folderGuard;
+};
+
 int run (const Options& options)
 {
     if (options.bankFolder != juce::File())
         setenv ("QUVEX_BANK_DIR", options.bankFolder.getFullPathName().toRawUTF8(), 1);
 
-    const auto workFolder = options.keepFolder != juce::File()
-                                ? options.keepFolder
-                                : juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getNonexistentChildFile ("render-compare", {}, false);
-    if (!workFolder.createDirectory())
-        fail ("cannot create " + workFolder.getFullPathName(), exitFailure);
+    const WorkFolder work (options.keepFolder);
+    const auto& workFolder = work.folder;
 
     auto midi = options.midi;
+    std::unique_ptr<signal_guard::ScopedPath> guardedMidi;
     if (midi == juce::File())
     {
         midi = workFolder.getChildFile ("render-compare.mid");
+        guardedMidi = work.guard (midi, signal_guard::PathKind::file);
         writeMidi (makeDefaultMidi(), midi);
     }
 
@@ -284,6 +321,9 @@ int run (const Options& options)
     {
         const auto name = [&] (const char* which)
         { return workFolder.getChildFile ("program" + juce::String (program) + "-" + which + ".wav"); };
+        std::vector<std::unique_ptr<signal_guard::ScopedPath>> guardedRenders;
+        for (const auto* which : {"before", "after", "before-again"})
+            guardedRenders.push_back (work.guard (name (which), signal_guard::PathKind::file));
         // Two renders at once (one per core); the second "before" render follows.
         auto first = startRender (options.before, options, program, midi, name ("before"));
         auto second = startRender (options.after, options, program, midi, name ("after"));
@@ -320,8 +360,6 @@ int run (const Options& options)
     if (worstProgram > 0)
         std::cout << " (program " << worstProgram << ")";
     std::cout << "\n";
-    if (options.keepFolder == juce::File())
-        workFolder.deleteRecursively();
     return overTolerance ? exitOverTolerance : 0;
 }
 } // namespace
