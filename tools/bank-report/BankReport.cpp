@@ -100,7 +100,7 @@ void printUsage()
                  "  --sr HZ             sample rate (default 48000)\n"
                  "  --block N           block size in samples (default 256)\n"
                  "  --tail SECONDS      time rendered after each phrase's last MIDI event (default 2)\n"
-                 "  --max-length SECONDS longest render of one phrase accepted, tail included (default 3600)\n"
+                 "  --max-length S      longest render of one phrase accepted, tail included (default 3600 s)\n"
                  "  --format F          text (default), markdown or csv\n"
                  "  --sheet FILE.png    also draw a contact sheet: one small spectrogram per program\n"
                  "  --markdown-into F   write the markdown table into the file F, between its lines\n"
