@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 /** JUCE's voice allocator, with its lock reachable so that a voice rebuild can swap the whole voice list
@@ -126,6 +127,10 @@ public:
     void setAndGetPresetJson (juce::String bankName);
 
     // Programs, banks, randomiser, factory reset and export (presets/). Message thread.
+    /** Gives hosts the program list and current program as they are now, and tells them that they changed
+        (program count, names and number). Called after every change of the list or of the current program.
+        Message thread. */
+    void publishProgramList();
     /** Names of all programs of the current bank, in list order. */
     juce::StringArray getProgramsNameString() const;
     /** The stored selection: "PresetIndex" of the state child "lastSizeEffectWindow" (0 if absent). */
@@ -349,9 +354,10 @@ public:
     EffectUnits effectUnits;
     double hostBpm = 120.0;
 
-    // Programs of the current bank.
+    // Programs of the current bank. The list belongs to the message thread; hosts that ask from threads of
+    // their own read the copy publishProgramList() keeps (see the host program functions).
     std::vector<std::unique_ptr<QuvexSynthProgram>> programs;
-    int currentProgram = 0;
+    std::atomic<int> currentProgram{0};
     int programCounter = 0;
     juce::String currentBank;
     /** The bank file that the next read or write uses; empty while no bank is current. */
@@ -444,6 +450,15 @@ private:
         const QuvexSynthProgram* record = nullptr; // the program record it named at the restore
     };
     RestoredProgram restoredProgram;
+    /** The program names as last published, for hosts reading from threads other than the message thread
+        (never the audio thread): the editor may be rebuilding `programs` meanwhile. */
+    struct PublishedPrograms
+    {
+        std::mutex lock;
+        juce::StringArray names;
+        std::atomic<int> count{0};
+    };
+    PublishedPrograms publishedPrograms;
     /** After a restore: the program the state was saved with becomes current, and a host program change
         still pending from before the restore is dropped. */
     void takeProgramFromRestoredState();

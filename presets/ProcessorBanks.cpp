@@ -23,6 +23,7 @@ void QuvexSynthAudioProcessor::setAndGetPresetJson (juce::String bankName)
     {
         currentBank = {};
         resourceJsonFile = juce::File();
+        publishProgramList();
         return;
     }
     currentBank = bankName;
@@ -33,21 +34,24 @@ void QuvexSynthAudioProcessor::setAndGetPresetJson (juce::String bankName)
 void QuvexSynthAudioProcessor::readPresetToFileJSON()
 {
     programs.clear();
-    if (resourceJsonFile == juce::File())
-        return;
-    if (!resourceJsonFile.exists())
+    if (resourceJsonFile != juce::File() && !resourceJsonFile.exists())
     {
         // An empty placeholder: not listed as a bank until something is written.
         if (!bank_files::isBankFolderReadOnly())
             resourceJsonFile.create();
-        return;
     }
-    for (auto& program : bank_files::readBankPrograms (resourceJsonFile))
-        programs.push_back (std::make_unique<QuvexSynthProgram> (std::move (program)));
+    else if (resourceJsonFile != juce::File())
+    {
+        for (auto& program : bank_files::readBankPrograms (resourceJsonFile))
+            programs.push_back (std::make_unique<QuvexSynthProgram> (std::move (program)));
+    }
+    publishProgramList();
 }
 
 bool QuvexSynthAudioProcessor::writePresetToFileJSON()
 {
+    // Every edit of the list (a saved or deleted preset, a reset, an export) ends in a write.
+    publishProgramList();
     // With no bank current there is nowhere to write: a deleted bank is never brought back.
     if (resourceJsonFile == juce::File())
         return false;

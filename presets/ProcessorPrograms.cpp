@@ -74,24 +74,53 @@ void writeParameter (juce::AudioProcessorValueTreeState& state, const juce::Stri
 // Host programs: 0 is "Init" (applies nothing), k >= 1 is record k of the current bank. Every record is
 // reachable, and an empty bank still reports "Init", because hosts misbehave with zero programs.
 
+namespace
+{
+/** The program list is the message thread's; other threads read what was last published. */
+bool ownsProgramList()
+{
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager == nullptr || messageManager->isThisTheMessageThread();
+}
+} // namespace
+
 int QuvexSynthAudioProcessor::getNumPrograms()
 {
+    if (!ownsProgramList())
+        return publishedPrograms.count.load (std::memory_order_acquire) + 1;
     return (int) programs.size() + 1;
 }
 
 int QuvexSynthAudioProcessor::getCurrentProgram()
 {
     const int pending = pendingProgram.load (std::memory_order_acquire);
-    return pending >= 0 ? pending : currentProgram;
+    return pending >= 0 ? pending : currentProgram.load();
 }
 
 const juce::String QuvexSynthAudioProcessor::getProgramName (int index)
 {
     if (index == 0)
         return "Init";
+    if (!ownsProgramList())
+    {
+        const std::scoped_lock lock (publishedPrograms.lock);
+        return publishedPrograms.names[index - 1]; // empty past the end
+    }
     if (index >= 1 && index <= (int) programs.size())
         return programs[(size_t) index - 1]->name;
     return {};
+}
+
+void QuvexSynthAudioProcessor::publishProgramList()
+{
+    {
+        auto names = getProgramsNameString();
+        const std::scoped_lock lock (publishedPrograms.lock);
+        publishedPrograms.names.swapWith (names);
+        publishedPrograms.count.store (publishedPrograms.names.size(), std::memory_order_release);
+    }
+    // Hosts refresh their program menu (count, names) and the current program's number from this.
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 void QuvexSynthAudioProcessor::changeProgramName (int, const juce::String&) {}
@@ -165,6 +194,7 @@ void QuvexSynthAudioProcessor::setCurrentProgram (int index)
     // The routing is taken up by the next block only after every switch has been written.
     matrixChanged.store (true, std::memory_order_release);
     programChangeBroadcaster.sendChangeMessage();
+    publishProgramList();
 }
 
 void QuvexSynthAudioProcessor::takeProgramFromRestoredState()
@@ -179,7 +209,8 @@ void QuvexSynthAudioProcessor::takeProgramFromRestoredState()
     const int number = hasStoredPresetIndex() ? getBankAndPresetValue<BankPreset::preset>() + 1 : 0;
     const bool listed = number >= 1 && number <= (int) programs.size();
     currentProgram = listed ? number : 0;
-    restoredProgram = {true, currentProgram, listed ? programs[(size_t) number - 1].get() : nullptr};
+    restoredProgram = {true, currentProgram.load(), listed ? programs[(size_t) number - 1].get() : nullptr};
+    publishProgramList();
 }
 
 bool QuvexSynthAudioProcessor::isEchoOfRestoredProgram (int index) const
@@ -336,6 +367,7 @@ void QuvexSynthAudioProcessor::loadStartupBank()
     resourceJsonFile = juce::File(); // nothing can be written from this instance
     for (int row = 0; row < numFactoryPresets; ++row)
         addFactoryProgram (row);
+    publishProgramList();
 }
 
 bool QuvexSynthAudioProcessor::installFactoryBank()
@@ -353,7 +385,10 @@ bool QuvexSynthAudioProcessor::installFactoryBank()
     // The current bank is the one just written: its programs are these (reading the file back would give
     // the same values, as every value is written as the double of its float).
     if (resourceJsonFile == factoryFile)
+    {
         programs = std::move (factoryPrograms);
+        publishProgramList();
+    }
     return true;
 }
 

@@ -274,3 +274,36 @@ TEST (Concurrency, CreatedRestoredAndDestroyedUnderTheMessageManagerLockWhileThe
     // locked; the steps themselves take milliseconds (a little more under a sanitizer).
     EXPECT_LT (longestStepSeconds.load(), 3.0);
 }
+
+TEST (Concurrency, HostReadsTheProgramListWhileTheEditorRebuildsIt)
+{
+    // A host asks for program names and numbers from its own thread while the message thread switches banks,
+    // saves and resets (what the strip and the browser do).
+    QuvexSynthAudioProcessor processor;
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    std::thread host (
+        [&]
+        {
+            while (!stop.load())
+            {
+                const int count = processor.getNumPrograms();
+                for (int i = 0; i < count; i += 7)
+                    juce::ignoreUnused (processor.getProgramName (i).length());
+                juce::ignoreUnused (processor.getCurrentProgram());
+                ++reads;
+            }
+        });
+    for (int i = 0; i < 40; ++i)
+    {
+        processor.setAndGetPresetJson (i % 2 == 0 ? "Factory" : "");
+        processor.setCurrentProgram (1 + i % 5);
+        processor.programs.push_back (std::make_unique<QuvexSynthProgram> ("Extra"));
+        processor.publishProgramList();
+    }
+    while (reads.load() < 10)
+        std::this_thread::yield();
+    stop = true;
+    host.join();
+    EXPECT_GE (reads.load(), 10);
+}

@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 using preset_test::settled;
 using preset_test::valueOf;
@@ -392,4 +394,88 @@ TEST_F (ProgramTest, ExportTextLaysOutOneBraceGroupPerProgram)
         EXPECT_TRUE (values[132] == "1.000000" || values[132] == "0.000000");
     }
     EXPECT_TRUE (lines[4].startsWith ("{0.010000,"));
+}
+
+namespace
+{
+/** What a host's listener hears: program-list or current-program changes. */
+struct ProgramChangeListener : juce::AudioProcessorListener
+{
+    int programChanges = 0;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.programChanged)
+            ++programChanges;
+    }
+};
+
+/** The program count and names as a host thread reads them (not the message thread). */
+juce::StringArray namesSeenByAHostThread (QuvexSynthAudioProcessor& processor)
+{
+    juce::StringArray names;
+    std::thread host (
+        [&]
+        {
+            for (int i = 0; i < processor.getNumPrograms(); ++i)
+                names.add (processor.getProgramName (i));
+        });
+    host.join();
+    return names;
+}
+} // namespace
+
+TEST_F (ProgramTest, HostsHearEveryChangeOfTheProgramListAndReadTheNewOne)
+{
+    auto processor = makeProcessor();
+    ProgramChangeListener listener;
+    processor->addListener (&listener);
+
+    const auto factoryNames = namesSeenByAHostThread (*processor);
+    ASSERT_EQ (factoryNames.size(), numFactoryPresets + 1);
+    EXPECT_EQ (factoryNames[0], "Init");
+    EXPECT_EQ (factoryNames[49], "Factory 49");
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        int expectedCount; // programs a host thread reads afterwards, "Init" included
+        juce::String expectedLastName;
+    };
+    const Step steps[] = {
+        {"host program change", [&] { processor->setCurrentProgram (7); }, 50, "Factory 49"},
+        {"new bank", [&] { processor->createBank ("Live"); }, 1, "Init"},
+        {"saved preset",
+         [&]
+         {
+             processor->programs.push_back (
+                 std::make_unique<QuvexSynthProgram> (processor->makeProgramFromCurrentState ("Lead")));
+             processor->writePresetToFileJSON();
+         },
+         2, "Lead"},
+        {"deleted preset",
+         [&]
+         {
+             processor->programs.clear();
+             processor->writePresetToFileJSON();
+         },
+         1, "Init"},
+        {"bank switch", [&] { processor->setAndGetPresetJson ("Factory"); }, 50, "Factory 49"},
+        {"factory reset", [&] { processor->resetToFactoryPresets(); }, 50, "Factory 49"},
+    };
+    for (const auto& step : steps)
+    {
+        const int heardBefore = listener.programChanges;
+        step.act();
+        EXPECT_GT (listener.programChanges, heardBefore) << step.what;
+        const auto names = namesSeenByAHostThread (*processor);
+        EXPECT_EQ (names.size(), step.expectedCount) << step.what;
+        EXPECT_EQ (names[names.size() - 1], step.expectedLastName) << step.what;
+    }
+    std::atomic<int> currentSeen{-1};
+    std::thread host ([&] { currentSeen = processor->getCurrentProgram(); });
+    host.join();
+    EXPECT_EQ (currentSeen.load(), processor->getCurrentProgram());
+    processor->removeListener (&listener);
 }
