@@ -1,8 +1,10 @@
 #pragma once
 
 // The table-reading oscillator of a voice: phase accumulator with hard sync, white noise, and a
-// polynomial correction of the saw and square edges (the only band-limiting: one table per wave).
+// polynomial correction of the saw and square edges. In the "High" quality the saw, triangle and square
+// are read from band-limited tables instead (same phase, same harmonics, none above half the sample rate).
 
+#include "engine/OscillatorQuality.h"
 #include "engine/TablePhase.h"
 #include "engine/WaveTables.h"
 
@@ -18,6 +20,25 @@ public:
     explicit OscWaves (const WaveTableList* tables) noexcept;
 
     void setSampleRate (double newSampleRate) noexcept;
+
+    /** Chooses how saw, triangle and square are read. A change while the oscillator runs crossfades from
+        one reading to the other over a few milliseconds (both read at the same phase). Audio thread; no
+        allocation. Without band-limited tables the oscillator stays in Standard. */
+    void setQuality (OscillatorQuality quality) noexcept
+    {
+        const bool high = quality == OscillatorQuality::high && bandLimited != nullptr;
+        if (high == targetHigh)
+            return;
+        targetHigh = high;
+        fadeSamplesLeft = fadeLength;
+        fadeStep = ((high ? 1.0 : 0.0) - highWeight) / fadeLength;
+        reading = Reading::fading;
+    }
+
+    OscillatorQuality getQuality() const noexcept
+    {
+        return targetHigh ? OscillatorQuality::high : OscillatorQuality::standard;
+    }
 
     /** Length of one sync period in table samples: table size x sync ratio (ratio 1..12). The voice sets
         it before every sample; the table phase restarts whenever the sync phase completes a period. */
@@ -111,6 +132,16 @@ private:
         if (!(syncPhase >= 0.0 && syncPhase < syncLength && phase >= 0.0 && phase < tableSize))
             wrapPhases();
 
+        if constexpr (Wave == WaveTableList::saw || Wave == WaveTableList::triangle || Wave == WaveTableList::square)
+            if (reading != Reading::standard)
+                return bandLimitedSample<Wave> (inc);
+        return standardSample<Wave> (inc);
+    }
+
+    /** The wave at the current phase as the plain tables give it. */
+    template <int Wave>
+    double standardSample (double inc) noexcept
+    {
         if constexpr (Wave == WaveTableList::sine || Wave == WaveTableList::triangle)
         {
             return tablephase::readInterpolated (tables->tableOf (Wave), phase);
@@ -139,6 +170,27 @@ private:
         }
     }
 
+    /** The wave at the current phase from its band-limited table (during a crossfade, mixed with the
+        plain reading). The table is chosen by the pitch the table runs at, so it follows sync and FM. */
+    template <int Wave>
+    double bandLimitedSample (double inc) noexcept
+    {
+        const double cycle = phase * inverseTableSize;
+        const auto* table = bandLimited->table (Wave - 1, BandLimitedWaves::tableIndexFor (inc * inverseTableSize));
+        const double high = BandLimitedWaves::read (table, cycle);
+        if (reading == Reading::high)
+            return high;
+
+        const double standard = standardSample<Wave> (inc);
+        highWeight += fadeStep;
+        if (--fadeSamplesLeft <= 0)
+        {
+            highWeight = targetHigh ? 1.0 : 0.0;
+            reading = targetHigh ? Reading::high : Reading::standard;
+        }
+        return standard + highWeight * (high - standard);
+    }
+
     void wrapPhases() noexcept
     {
         // Hard sync: completing a sync period restarts the table phase at the same point of the period.
@@ -159,6 +211,19 @@ private:
     static constexpr double noiseOffset = 0.125;                // centred: [-0.125, 0.125)
 
     const WaveTableList* tables;
+    const BandLimitedWaves* bandLimited; // nullptr: Standard only
+    enum class Reading
+    {
+        standard,
+        high,
+        fading
+    };
+    Reading reading = Reading::standard;
+    bool targetHigh = false;
+    double highWeight = 0.0; // share of the band-limited reading, 0..1
+    double fadeStep = 0.0;   // change of highWeight per sample while fading
+    int fadeSamplesLeft = 0;
+    int fadeLength = 221;          // samples, 5 ms at the sample rate
     juce::Random random;           // noise source, seeded randomly
     double phaseIncrement = 0.0;   // table samples per output sample, last used
     double lastFrequency = 0.0;    // Hz, the frequency phaseIncrement was computed from

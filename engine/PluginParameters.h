@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/OscillatorQuality.h"
 #include "engine/ParameterGroups.h"
 #include "engine/ParametersData.h"
 
@@ -56,6 +57,9 @@ public:
     std::array<float, numOscSets> smoothedPan{0.0f, 0.0f};    // -1..1
     float smoothedRing = 0.0f;                                // 0..1
     float quarterBeatRate = 120.0f / 60.0f * 0.25f;           // bars of four beats per second
+
+    /** The instance's oscillator quality: written on the message thread, read by the voices per block. */
+    std::atomic<OscillatorQuality> oscillatorQuality{OscillatorQuality::standard};
 
 private:
     ValueHandle handleOf (const char* parameterID) const;

@@ -17,6 +17,9 @@ constexpr double blockSmootherSeconds = 0.1;
 constexpr double meterRampSeconds = 0.5;
 constexpr int parameterVersionHint = 1;
 const juce::Identifier effectWindowTag{"lastSizeEffectWindow"};
+const juce::Identifier oscillatorQualityTag{"oscillatorQuality"};
+const juce::Identifier qualityValueAttribute{"value"};
+constexpr const char* highQualityText = "high";
 
 juce::ParameterID makeId (const juce::String& id)
 {
@@ -844,6 +847,7 @@ void QuvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
                             restored.removeChild (i, nullptr);
                     }
                     valueTreeState.replaceState (restored);
+                    followStoredOscillatorQuality();
                     matrixChanged.store (true, std::memory_order_release);
                     stateRestored = true;
                     // A parameter whose value the restore left as it was may still differ in the host's copy.
@@ -861,6 +865,25 @@ void QuvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
                 hostParameterSync.announceAllValues();
             }
         });
+}
+
+void QuvexSynthAudioProcessor::setOscillatorQuality (OscillatorQuality quality)
+{
+    auto stored = valueTreeState.state.getOrCreateChildWithName (oscillatorQualityTag, nullptr);
+    stored.setProperty (qualityValueAttribute, quality == OscillatorQuality::high ? highQualityText : "standard",
+                        nullptr);
+    synthParameters.oscillatorQuality.store (quality, std::memory_order_relaxed);
+    // Not a parameter: the host learns that the session has something new to save.
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
+void QuvexSynthAudioProcessor::followStoredOscillatorQuality()
+{
+    // Anything but "high" (the element missing, an unknown word) plays the defined sound.
+    const auto stored = valueTreeState.state.getChildWithName (oscillatorQualityTag);
+    const bool high = stored.isValid() && stored.getProperty (qualityValueAttribute).toString() == highQualityText;
+    synthParameters.oscillatorQuality.store (high ? OscillatorQuality::high : OscillatorQuality::standard,
+                                             std::memory_order_relaxed);
 }
 
 void QuvexSynthAudioProcessor::setAllEColorValue (juce::Colour mainColour, float overlayLevel)

@@ -188,6 +188,15 @@ public:
         parameter at the start of each block, so no switch ever rebuilds, allocates or locks. */
     void rebuildVoices (double sampleRate, int samplesPerBlock);
 
+    /** Sets the oscillator quality of this instance and stores it in the state (child "oscillatorQuality"; a
+        state without it plays Standard). Voices that sound crossfade to it within a few milliseconds.
+        Message thread. */
+    void setOscillatorQuality (OscillatorQuality quality);
+    OscillatorQuality getOscillatorQuality() const noexcept
+    {
+        return synthParameters.oscillatorQuality.load (std::memory_order_relaxed);
+    }
+
     /** Writes the four colour attributes of "lastSizeEffectWindow" from the editor's colour settings. */
     void setAllEColorValue (juce::Colour mainColour, float overlayLevel);
 
@@ -436,6 +445,9 @@ private:
     std::atomic<bool> sleepAllowed{true};    // read once per block
     bool effectsAtRest = false;              // runNode moves the units on instead of processing
     std::uint64_t effectBlocksProcessed = 0; // test hook
+
+    /** Takes the oscillator quality from the state tree (after a restore). */
+    void followStoredOscillatorQuality();
 
     void applyProgram (const QuvexSynthProgram& program);
     QuvexSynthProgram makeFactoryProgram (int row, int number) const;

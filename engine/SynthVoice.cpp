@@ -522,6 +522,7 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& buffer, int startSam
     for (int s = 0; s < numSets; ++s)
     {
         updateBlockSettings (sets[(size_t) s], s, baseFrequency);
+        sets[(size_t) s].oscillator->setQuality (parameters.oscillatorQuality.load (std::memory_order_relaxed));
         // Notes and settings reach the envelopes between blocks only.
         sets[(size_t) s].ampRun.restart();
         sets[(size_t) s].filterRun.restart();

@@ -1,10 +1,14 @@
 #pragma once
 
 // Single-cycle tables shared by every voice: one set for the oscillators, one for the voice LFOs.
-// Each wave has exactly one table of 1024 samples; there are no band-limited table families.
+// Each wave has one table of 1024 samples; the oscillator tables also lead to the band-limited families
+// that the "High" oscillator quality reads (engine/BandLimitedWaves.h).
+
+#include "engine/BandLimitedWaves.h"
 
 #include <array>
 #include <cstddef>
+#include <memory>
 
 /** One single-cycle table. Entries are stored as 32-bit floats: every value the voices read is either
     exactly representable (saw, triangle, square) or is interpolated in 32-bit float anyway (sine). */
@@ -55,6 +59,12 @@ public:
     };
 
     WaveTableList();
+
+    /** The band-limited families of saw, triangle and square (shared by the whole process). */
+    const BandLimitedWaves* bandLimited() const noexcept { return bandLimitedWaves.get(); }
+
+private:
+    std::shared_ptr<const BandLimitedWaves> bandLimitedWaves = BandLimitedWaves::shared();
 };
 
 /** LFO tables: 0 sine, 1 saw, 2 triangle, 3 square, 4 inverse saw. */

@@ -1,12 +1,14 @@
 #include "gui/strips/SetupMenu.h"
 
+#include "gui/strips/OscillatorQualitySection.h"
+
 namespace
 {
 /** The menu's sections, top to bottom. A new family of settings adds its section here and defines it
     beside its own code. */
 std::vector<SetupMenuButton::Section> setupMenuSections()
 {
-    return {};
+    return {oscillatorQualitySection()};
 }
 } // namespace
 
