@@ -1,5 +1,6 @@
 // Cost of the voice engine: one voice in nanoseconds per sample (default parameters, and with every LFO
-// modulating), and the real-time factor of six held voices through the whole processor.
+// modulating; saws and the heavy patch in each oscillator quality), and the real-time factor of six held
+// voices through the whole processor.
 // 48 kHz, 256-sample blocks. Run: ./build/bench/quvex_bench --benchmark_filter=Voice
 
 #include "bench/BenchSupport.h"
@@ -41,8 +42,15 @@ enum class VoicePatch
 /** A processor prepared at 48 kHz whose synthesiser holds one voice of our own, playing middle C. */
 struct SingleVoiceRig
 {
-    explicit SingleVoiceRig (VoicePatch patch)
+    explicit SingleVoiceRig (VoicePatch patch, OscillatorQuality quality = OscillatorQuality::standard,
+                             bool saws = false)
     {
+        processor.setOscillatorQuality (quality);
+        if (saws)
+        {
+            setParameter (processor, "waveselect", 1.0f);
+            setParameter (processor, "waveselect2", 1.0f);
+        }
         if (patch == VoicePatch::allLfos)
             activateAllLfos (processor);
         if (patch == VoicePatch::heavy)
@@ -74,9 +82,10 @@ __attribute__ ((noinline)) void renderTimedBlock (SingleVoiceRig& rig)
     rig.voice->renderNextBlock (rig.buffer, 0, blockSize);
 }
 
-void runSingleVoice (benchmark::State& state, VoicePatch patch)
+void runSingleVoice (benchmark::State& state, VoicePatch patch, OscillatorQuality quality = OscillatorQuality::standard,
+                     bool saws = false)
 {
-    SingleVoiceRig rig (patch);
+    SingleVoiceRig rig (patch, quality, saws);
     for (auto _ : state)
     {
         renderTimedBlock (rig);
@@ -99,6 +108,20 @@ void VoiceAllLfosActive (benchmark::State& state)
 void VoiceHeavyPatch (benchmark::State& state)
 {
     runSingleVoice (state, VoicePatch::heavy);
+}
+
+// A voice whose two oscillators play saws, and the heavy patch (a saw and a square), in each quality.
+void VoiceSawsStandard (benchmark::State& state)
+{
+    runSingleVoice (state, VoicePatch::defaults, OscillatorQuality::standard, true);
+}
+void VoiceSawsHigh (benchmark::State& state)
+{
+    runSingleVoice (state, VoicePatch::defaults, OscillatorQuality::high, true);
+}
+void VoiceHeavyPatchHigh (benchmark::State& state)
+{
+    runSingleVoice (state, VoicePatch::heavy, OscillatorQuality::high);
 }
 
 /** Six notes held through the whole processor (voices, effect graph, master gain, analysis). */
@@ -128,4 +151,7 @@ void VoiceSixHeldThroughProcessor (benchmark::State& state)
 BENCHMARK (VoiceDefaultParameters);
 BENCHMARK (VoiceAllLfosActive);
 BENCHMARK (VoiceHeavyPatch);
+BENCHMARK (VoiceSawsStandard);
+BENCHMARK (VoiceSawsHigh);
+BENCHMARK (VoiceHeavyPatchHigh);
 BENCHMARK (VoiceSixHeldThroughProcessor);

@@ -21,11 +21,13 @@ constexpr int paddedOrder = analysisOrder + 1;
 constexpr double kaiserBeta = 14.0; // side lobes some 135 dB down: far below what is measured
 constexpr double guardBins = 7.0;   // half the width kept around each harmonic, in analysis bins
 
-void set (QuvexSynthAudioProcessor& processor, const juce::String& id, float value)
+bool set (QuvexSynthAudioProcessor& processor, const juce::String& id, float value)
 {
     auto* parameter = processor.valueTreeState.getParameter (id);
-    jassert (parameter != nullptr);
+    if (parameter == nullptr)
+        return false;
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    return true;
 }
 
 std::vector<double> kaiserWindow (int length)
@@ -41,7 +43,7 @@ std::vector<double> kaiserWindow (int length)
 }
 } // namespace
 
-Result measureHeldNote (int wave, int midiNote, OscillatorQuality quality, double sampleRate)
+Result measureHeldNote (int wave, int midiNote, OscillatorQuality quality, double sampleRate, const Settings& settings)
 {
     QuvexSynthAudioProcessor processor;
     processor.setSleepAllowed (false);
@@ -52,6 +54,13 @@ Result measureHeldNote (int wave, int midiNote, OscillatorQuality quality, doubl
     set (processor, "sustainEnvFilter", 1.0f);
     set (processor, "envGainEnvFilter", 1.0f);
     set (processor, "q", 0.01f);
+    for (const auto& [id, value] : settings)
+        if (!set (processor, id, value))
+        {
+            Result unknown;
+            unknown.problem = "there is no parameter \"" + id + "\"";
+            return unknown;
+        }
     processor.setOscillatorQuality (quality);
     offline_render::prepareForOfflineRendering (processor, sampleRate, blockSize);
 

@@ -7,6 +7,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <utility>
+#include <vector>
+
 namespace alias_measure
 {
 struct Result
@@ -15,10 +18,15 @@ struct Result
     double fundamentalDbfs = 0.0; // level of the fundamental (amplitude, dB full scale)
     double strongestDb = 0.0;     // strongest non-harmonic component, dB relative to the fundamental
     double strongestHz = 0.0;     // its frequency
+    juce::String problem;         // not empty: nothing was measured (an unknown parameter identifier)
 };
 
+/** Parameter values (identifier, real units) applied after the measurement's own. */
+using Settings = std::vector<std::pair<juce::String, float>>;
+
 /** Wave 0 sine, 1 saw, 2 triangle, 3 square; midiNote 84 is C6. A few tenths of a second of computing. */
-Result measureHeldNote (int wave, int midiNote, OscillatorQuality quality, double sampleRate = 48000.0);
+Result measureHeldNote (int wave, int midiNote, OscillatorQuality quality, double sampleRate = 48000.0,
+                        const Settings& settings = {});
 
 /** "saw", "square", ... for a wave index. */
 juce::String waveName (int wave);
