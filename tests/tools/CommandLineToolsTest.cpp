@@ -116,6 +116,9 @@ struct BadInvocation
 
 const std::vector<BadInvocation> badInvocations{
     {"synth-render", {"@midi", "--out", "@out", "--program", "99"}, "holds programs 1 to 49 (0 is Init)"},
+    {"synth-render", {"@midi", "--out", "@out", "--quality", "ultra"}, "--quality must be standard or high"},
+    {"synth-render", {"--aliasing", "saw"}, "--aliasing needs WAVE:NOTE"},
+    {"synth-render", {"--aliasing", "saw:96", "--set", "nosuch=1"}, "there is no parameter \"nosuch\""},
     {"synth-render", {"@midi", "--out", "@out", "--program", "50"}, "holds programs 1 to 49 (0 is Init)"},
     {"synth-render", {"@midi", "--out", "@out", "--program", "-1"}, "--program needs a whole number"},
     {"synth-render", {"@midi", "--out", "@out", "--program", "2.5"}, "--program needs a whole number"},

@@ -3,8 +3,9 @@
 //
 //   synth-render --out render.wav [--sr 48000] [--block 256] [--tempo 120] [--tail 2]
 //                [--state host.state] [--bank Factory] [--program 3] [--set cutoff=0.5 ...]
-//                [--bits 32|24] song.mid
+//                [--bits 32|24] [--quality standard|high] song.mid
 //   synth-render --write-demo-midi demo.mid
+//   synth-render --aliasing saw:96|all [--quality standard|high] [--sr 48000] [--set ...]
 //
 // Exit status: 0 rendered (or --help), 1 a file could not be read or written, 2 a bad command line (an
 // unknown option, a bad value, a bank that does not exist, a program the bank does not hold). The
@@ -15,6 +16,7 @@
 #include "common/ToolFiles.h"
 #include "engine/HostStateCheck.h"
 #include "engine/PluginProcessor.h"
+#include "offline-render/AliasMeasure.h"
 #include "offline-render/OfflineRender.h"
 #include "presets/BankFiles.h"
 
@@ -57,6 +59,8 @@ struct Options
     juce::String demoMidiPath;
     juce::String saveStatePath;
     double maxLengthSeconds = 3600.0;
+    std::optional<OscillatorQuality> quality; // empty: as the state gives it (Standard without one)
+    juce::String aliasing;                    // "WAVE:NOTE" or "all"
 };
 
 /** --max-length reaches at most a week. */
@@ -120,6 +124,21 @@ const std::vector<OptionRule>& optionRules()
          [] (Options& o, const juce::String&, const juce::String& v) { o.saveStatePath = v; }},
         {"--write-demo-midi", "FILE.mid", "write a four-bar demo MIDI file and exit",
          [] (Options& o, const juce::String&, const juce::String& v) { o.demoMidiPath = v; }},
+        {"--quality", "standard|high", "oscillator quality (default: the state's, else standard)",
+         [] (Options& o, const juce::String&, const juce::String& v)
+         {
+             if (v == "standard")
+                 o.quality = OscillatorQuality::standard;
+             else if (v == "high")
+                 o.quality = OscillatorQuality::high;
+             else
+                 fail ("--quality must be standard or high, not \"" + v + "\"", exitUsage);
+         }},
+        {"--aliasing", "WAVE:NOTE|all",
+         "instead of rendering, print the strongest component of a held note that is not a harmonic (dB "
+         "below the fundamental; WAVE sine, saw, triangle or square, NOTE a MIDI note, 96 = C7; \"all\": "
+         "every wave at C5, C6 and C7 in both qualities; --set applies)",
+         [] (Options& o, const juce::String&, const juce::String& v) { o.aliasing = v; }},
     };
     return rules;
 }
@@ -128,6 +147,7 @@ void printUsage (std::ostream& stream)
 {
     stream << "usage: synth-render --out FILE.wav [options] SONG.mid\n"
               "       synth-render --write-demo-midi FILE.mid\n"
+              "       synth-render --aliasing WAVE:NOTE|all [--quality Q] [--sr HZ] [--set ID=VALUE ...]\n"
               "options:\n";
     for (const auto& rule : optionRules())
     {
@@ -357,6 +377,8 @@ int render (const Options& options)
     if (options.program)
         chooseProgram (processor, *options.program);
     applySettings (processor, options);
+    if (options.quality)
+        processor.setOscillatorQuality (*options.quality);
 
     // The render goes to a temporary file beside the output, which replaces the output only once it is
     // complete: a failure or an interruption never leaves a broken or emptied file.
@@ -413,6 +435,50 @@ int render (const Options& options)
               << " s)\n";
     return 0;
 }
+//==============================================================================
+void printAliasing (int wave, int note, OscillatorQuality quality, const Options& options)
+{
+    alias_measure::Settings settings;
+    for (const auto& [id, text] : options.settings)
+    {
+        const auto value = parseNumber (text);
+        if (!value)
+            fail ("--set " + id + ": \"" + text + "\" is not a number", exitUsage);
+        settings.emplace_back (id, (float) *value);
+    }
+    const auto result = alias_measure::measureHeldNote (wave, note, quality, options.sampleRate, settings);
+    if (result.problem.isNotEmpty())
+        fail ("--set: " + result.problem, exitUsage);
+    std::cout << alias_measure::waveName (wave) << " " << alias_measure::noteName (note) << " ("
+              << juce::String (result.noteHz, 1) << " Hz) "
+              << (quality == OscillatorQuality::high ? "high" : "standard") << ": strongest non-harmonic component "
+              << juce::String (result.strongestDb, 1) << " dB at " << juce::String (result.strongestHz, 0)
+              << " Hz; fundamental " << juce::String (result.fundamentalDbfs, 3) << " dBFS" << std::endl;
+}
+
+int measureAliasing (const Options& options)
+{
+    if (options.aliasing == "all")
+    {
+        const auto qualities =
+            options.quality ? std::vector<OscillatorQuality>{*options.quality}
+                            : std::vector<OscillatorQuality>{OscillatorQuality::standard, OscillatorQuality::high};
+        for (int wave = 0; wave < 4; ++wave)
+            for (int note : {72, 84, 96})
+                for (auto quality : qualities)
+                    printAliasing (wave, note, quality, options);
+        return 0;
+    }
+    const int wave = alias_measure::waveFromName (options.aliasing.upToFirstOccurrenceOf (":", false, false));
+    if (wave < 0 || !options.aliasing.contains (":"))
+        fail ("--aliasing needs WAVE:NOTE (sine, saw, triangle or square, then a MIDI note) or all, not \"" +
+                  options.aliasing + "\"",
+              exitUsage);
+    const int note =
+        requireWholeNumber ("--aliasing", options.aliasing.fromFirstOccurrenceOf (":", false, false), 0, 127);
+    printAliasing (wave, note, options.quality.value_or (OscillatorQuality::standard), options);
+    return 0;
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -436,6 +502,8 @@ int main (int argc, char* argv[])
             const auto options = parseArguments (args);
             if (options.demoMidiPath.isNotEmpty())
                 return writeDemoMidi (options.demoMidiPath);
+            if (options.aliasing.isNotEmpty())
+                return measureAliasing (options);
             return render (options);
         },
         true);
