@@ -16,6 +16,7 @@ constexpr int numPolyVoices = 6;
 constexpr double blockSmootherSeconds = 0.1;
 constexpr double meterRampSeconds = 0.5;
 constexpr int parameterVersionHint = 1;
+constexpr int midiDispatchIntervalMs = 10;
 const juce::Identifier effectWindowTag{"lastSizeEffectWindow"};
 const juce::Identifier oscillatorQualityTag{"oscillatorQuality"};
 const juce::Identifier qualityValueAttribute{"value"};
@@ -217,6 +218,11 @@ QuvexSynthAudioProcessor::QuvexSynthAudioProcessor()
                     setCurrentProgram (program);
             };
             hostParameterSync.attach (*this);
+            // A new instance answers program changes; a restored state says for itself.
+            midiLearn.setRespondToProgramChange (true);
+            writeMidiLearnToState();
+            midiDispatchTimer.function = [this] { dispatchMidiMessages(); };
+            midiDispatchTimer.startTimer (midiDispatchIntervalMs);
 
             loadStartupBank();
         });
@@ -232,6 +238,7 @@ QuvexSynthAudioProcessor::~QuvexSynthAudioProcessor()
         [this]
         {
             deferredProgramChange.cancelPendingUpdate();
+            midiDispatchTimer.stopTimer();
             hostParameterSync.cancelPendingNotification();
             programChangeBroadcaster.removeAllChangeListeners();
             for (int i = 0; i < numEffectNodes; ++i)
@@ -421,6 +428,8 @@ void QuvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     if (matrixChanged.load (std::memory_order_acquire) ||
         (switchWatcher.touched.exchange (false, std::memory_order_acquire) && switchesDifferFromEffectMatrix()))
         rebuildEffectMatrix();
+    if (!midi.isEmpty())
+        midiLearn.processMidi (midi);
 
     // Asleep with no host MIDI, only a key played on the keyboard state can bring a note.
     if (!(stillAsleep() && midi.isEmpty() && !keyboardActivity.takePending()))
@@ -848,6 +857,7 @@ void QuvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
                     }
                     valueTreeState.replaceState (restored);
                     followStoredOscillatorQuality();
+                    readMidiLearnFromState();
                     matrixChanged.store (true, std::memory_order_release);
                     stateRestored = true;
                     // A parameter whose value the restore left as it was may still differ in the host's copy.

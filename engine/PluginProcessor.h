@@ -3,6 +3,7 @@
 #include "effects/EffectUnits.h"
 #include "engine/EffectGraph.h"
 #include "engine/HostParameterSync.h"
+#include "engine/MidiLearn.h"
 #include "engine/PluginParameters.h"
 #include "engine/SleepState.h"
 #include "engine/WaveTables.h"
@@ -251,6 +252,29 @@ public:
         effects. Audio thread (or a test between blocks). */
     std::uint64_t getEffectBlocksProcessed() const noexcept { return effectBlocksProcessed; }
 
+    // Playing live (ProcessorMidiLearn.cpp). Message thread unless said otherwise.
+    /** The controller assignments and the program-change setting; the editor reads and arms it. */
+    MidiLearn midiLearn;
+    /** The learn target of a parameter (its index), or MidiLearn::noTarget for an unknown identifier. */
+    int midiTargetOf (const juce::String& parameterID) const;
+    /** Arms learning for target: the next controller that arrives is bound to it. */
+    void learnMidi (int target);
+    /** Unbinds target's controller. */
+    void forgetMidi (int target);
+    /** Answers target's controller on one channel (1-16) or on any (0). */
+    void setMidiChannel (int target, int channel);
+    void clearAllMidiAssignments();
+    void setRespondToProgramChange (bool shouldRespond);
+    /** "CC 74, ch any" for target's assignment, or an empty text without one. */
+    juce::String describeMidiAssignment (int target) const;
+    /** Moves through the programs of the current bank by steps (+1 the next one), wrapping at both ends. */
+    void stepProgram (int steps);
+    /** Applies what the audio thread read from the MIDI since the last call (a timer calls it every few
+        milliseconds; offline renderers call it between blocks). */
+    void dispatchMidiMessages();
+    /** Told of every program that a MIDI program change selected (its 1-based number). */
+    std::function<void (int programNumber)> onMidiProgramChange;
+
     /** Value handle of a parameter by identifier, or nullptr. */
     ValueHandle getHandle (const juce::String& parameterID) const
     {
@@ -448,6 +472,18 @@ private:
 
     /** Takes the oscillator quality from the state tree (after a restore). */
     void followStoredOscillatorQuality();
+    /** Writes the controller assignments and the program-change setting into the state tree. */
+    void writeMidiLearnToState();
+    /** Takes the assignments and the setting from the state tree; a state without them has none and leaves
+        program changes ignored, as it did when it was saved. */
+    void readMidiLearnFromState();
+    /** Drains the MIDI hand-over on the message thread. */
+    struct MidiDispatchTimer : juce::Timer
+    {
+        std::function<void()> function;
+        void timerCallback() override { function(); }
+    };
+    MidiDispatchTimer midiDispatchTimer;
 
     void applyProgram (const QuvexSynthProgram& program);
     QuvexSynthProgram makeFactoryProgram (int row, int number) const;

@@ -61,6 +61,7 @@ struct Options
     double maxLengthSeconds = 3600.0;
     std::optional<OscillatorQuality> quality; // empty: as the state gives it (Standard without one)
     juce::String aliasing;                    // "WAVE:NOTE" or "all"
+    bool followProgramChanges = true;
 };
 
 /** --max-length reaches at most a week. */
@@ -122,6 +123,10 @@ const std::vector<OptionRule>& optionRules()
          }},
         {"--save-state", "FILE", "also write the host state blob the render started from",
          [] (Options& o, const juce::String&, const juce::String& v) { o.saveStatePath = v; }},
+        {"--no-program-change", "",
+         "ignore the file's program changes (followed by default: value v plays program v + 1 of the bank, and "
+         "each one applied is printed)",
+         [] (Options& o, const juce::String&, const juce::String&) { o.followProgramChanges = false; }},
         {"--write-demo-midi", "FILE.mid", "write a four-bar demo MIDI file and exit",
          [] (Options& o, const juce::String&, const juce::String& v) { o.demoMidiPath = v; }},
         {"--quality", "standard|high", "oscillator quality (default: the state's, else standard)",
@@ -379,6 +384,8 @@ int render (const Options& options)
     applySettings (processor, options);
     if (options.quality)
         processor.setOscillatorQuality (*options.quality);
+    // The renderer's own option decides, whatever the state says: a render is asked for with or without them.
+    processor.setRespondToProgramChange (options.followProgramChanges);
 
     // The render goes to a temporary file beside the output, which replaces the output only once it is
     // complete: a failure or an interruption never leaves a broken or emptied file.
@@ -406,10 +413,21 @@ int render (const Options& options)
     const auto totalSamples = offline_render::renderLengthInSamples (phrase, options.tailSeconds, options.sampleRate);
     const double totalSeconds = (double) totalSamples / options.sampleRate;
 
+    juce::int64 blockStart = 0;
+    processor.onMidiProgramChange = [&] (int number)
+    {
+        std::cerr << "\rsynth-render: program change at " << juce::String ((double) blockStart / options.sampleRate, 3)
+                  << " s: program " << number << " \"" << processor.getProgramName (number) << "\"\n";
+    };
+
     int lastPercent = -1;
     offline_render::renderEvents (processor, events, totalSamples, options.blockSize, numChannels, &playHead,
                                   [&] (const juce::AudioBuffer<float>& block, juce::int64 start)
                                   {
+                                      // What a host's message thread would do between two blocks: program
+                                      // changes of this block apply from the next one.
+                                      blockStart = start;
+                                      processor.dispatchMidiMessages();
                                       const int length = block.getNumSamples();
                                       if (!writer->writeFromAudioSampleBuffer (block, 0, length))
                                           fail ("writing " + outFile.getFullPathName() + " failed", exitFailure);
