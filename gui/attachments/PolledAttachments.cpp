@@ -1,5 +1,7 @@
 #include "gui/attachments/PolledAttachments.h"
 
+#include "gui/attachments/ParameterMidiMenu.h"
+
 #include "gui/attachments/ParameterGestures.h"
 
 PolledParameterAttachment::PolledParameterAttachment (juce::RangedAudioParameter& parameterToFollow,
@@ -157,8 +159,17 @@ void SwitchParameterAttachment::setValue (float newRealValue)
 
 void SwitchParameterAttachment::buttonClicked (juce::Button*)
 {
-    if (!ignoreCallbacks)
-        attachment.setValueAsCompleteGesture (button.getToggleState() ? 1.0f : 0.0f);
+    if (ignoreCallbacks)
+        return;
+    // The right-click that opens the MIDI menu is no click on the switch: the button goes back as it was.
+    if (midiMenu != nullptr && midiMenu->isRightClickHeld())
+    {
+        const juce::ScopedValueSetter<bool> guard (ignoreCallbacks, true);
+        const auto& parameter = attachment.getParameter();
+        button.setToggleState (parameter.convertFrom0to1 (parameter.getValue()) >= 0.5f, juce::dontSendNotification);
+        return;
+    }
+    attachment.setValueAsCompleteGesture (button.getToggleState() ? 1.0f : 0.0f);
 }
 
 //==============================================================================
@@ -208,7 +219,13 @@ std::unique_ptr<Attachment> attachTo (juce::AudioProcessorValueTreeState& state,
 {
     auto* parameter = state.getParameter (parameterID);
     jassert (parameter != nullptr);
-    return parameter != nullptr ? std::make_unique<Attachment> (*parameter, control, state.undoManager) : nullptr;
+    if (parameter == nullptr)
+        return nullptr;
+    auto attachment = std::make_unique<Attachment> (*parameter, control, state.undoManager);
+    // Every control on a parameter offers MIDI learn on a right-click.
+    if (auto* owner = dynamic_cast<QuvexSynthAudioProcessor*> (&state.processor))
+        attachment->midiMenu = std::make_unique<ParameterMidiMenu> (*owner, parameterID, control);
+    return attachment;
 }
 } // namespace
 

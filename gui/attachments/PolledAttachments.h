@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+class ParameterMidiMenu;
+
 /** Binds one parameter to a control through a callback that receives real-unit values (message thread). */
 class PolledParameterAttachment : private juce::AudioProcessorParameter::Listener, private juce::Timer
 {
@@ -67,6 +69,9 @@ public:
                              juce::UndoManager* undoManager = nullptr);
     ~KnobParameterAttachment() override;
 
+    /** The control's right-click menu for MIDI learn (set by the attach functions below). */
+    std::unique_ptr<ParameterMidiMenu> midiMenu;
+
 private:
     void setValue (float newRealValue);
     void sliderValueChanged (juce::Slider*) override;
@@ -88,6 +93,9 @@ public:
                                juce::UndoManager* undoManager = nullptr);
     ~SwitchParameterAttachment() override;
 
+    /** The control's right-click menu for MIDI learn (set by the attach functions below). */
+    std::unique_ptr<ParameterMidiMenu> midiMenu;
+
 private:
     void setValue (float newRealValue);
     void buttonClicked (juce::Button*) override;
@@ -106,6 +114,9 @@ public:
     ChoiceParameterAttachment (juce::RangedAudioParameter& parameter, juce::ComboBox& comboBox,
                                juce::UndoManager* undoManager = nullptr);
     ~ChoiceParameterAttachment() override;
+
+    /** The control's right-click menu for MIDI learn (set by the attach functions below). */
+    std::unique_ptr<ParameterMidiMenu> midiMenu;
 
 private:
     void setValue (float newRealValue);

@@ -109,6 +109,28 @@ ControlPanel::ControlPanel (QuvexSynthAudioProcessor& owner) : processor (owner)
     deleteButton.onClick = [this] { deletePresetMenu(); };
     factoryButton.onClick = [this] { factoryPresetMenu(); };
     bankButton.onClick = [this] { openBankBrowser(); };
+    previousButton.setName ("previousProgramButton");
+    nextButton.setName ("nextProgramButton");
+    previousButton.setTooltip ("Previous preset (right-click: MIDI Learn)");
+    nextButton.setTooltip ("Next preset (right-click: MIDI Learn)");
+    for (auto* button : {&previousButton, &nextButton})
+    {
+        styleButton (*button);
+        addAndMakeVisible (button);
+    }
+    // The right-click that opens a button's MIDI menu steps nothing.
+    previousButton.onClick = [this]
+    {
+        if (!previousMidiMenu->isRightClickHeld())
+            processor.stepProgram (-1);
+    };
+    nextButton.onClick = [this]
+    {
+        if (!nextMidiMenu->isRightClickHeld())
+            processor.stepProgram (1);
+    };
+    previousMidiMenu = std::make_unique<ParameterMidiMenu> (processor, "previousProgram", previousButton);
+    nextMidiMenu = std::make_unique<ParameterMidiMenu> (processor, "nextProgram", nextButton);
     styleButton (setupButton);
     addChildComponent (setupButton);
     setupButton.setVisible (setupButton.hasSections());
@@ -160,7 +182,12 @@ void ControlPanel::resized()
     setupButton.setBounds (setupLeft, monoTop, juce::jmax (0, W - sideMargin - setupLeft), innerOf (rowAt (0)));
 
     int top = rowHeight;
-    caption.setBounds (sideMargin, top, leftWidth, rowAt (1));
+    // The step buttons sit at the right end of the caption's half, just before the selector.
+    const int stepWidth = juce::jmin (leftWidth / 4, innerOf (rowAt (1)) * 3 / 2);
+    const int stepsLeft = sideMargin + leftWidth - 2 * stepWidth;
+    previousButton.setBounds (stepsLeft, top + rowPadding, stepWidth, innerOf (rowAt (1)));
+    nextButton.setBounds (stepsLeft + stepWidth, top + rowPadding, stepWidth, innerOf (rowAt (1)));
+    caption.setBounds (sideMargin, top, juce::jmax (0, leftWidth - 2 * stepWidth - rowPadding), rowAt (1));
     caption.setFont (juce::Font (textHeightFor (rowAt (1))));
     presetSelector.setBounds (half + sideMargin, top + rowPadding, rightWidth, innerOf (rowAt (1)));
 

@@ -7,6 +7,7 @@
 #include "engine/ParametersData.h"
 #include "engine/PluginProcessor.h"
 #include "gui/KnobLookAndFeel.h"
+#include "gui/attachments/ParameterMidiMenu.h"
 #include "gui/attachments/PolledAttachments.h"
 #include "gui/strips/SetupMenu.h"
 
@@ -78,6 +79,10 @@ public:
     juce::TextButton factoryButton{"Factory Presets"};
     juce::TextButton bankButton;
     SetupMenuButton setupButton{processor};
+    /** Step to the previous and the next program of the bank, wrapping at the ends; right-click learns a
+        controller for them. */
+    juce::TextButton previousButton{"<"};
+    juce::TextButton nextButton{">"};
     /** The "Add Preset" dialog while it is open (it deletes itself when dismissed). */
     juce::Component::SafePointer<juce::AlertWindow> nameDialog;
 
@@ -99,6 +104,7 @@ private:
     std::unique_ptr<SwitchParameterAttachment> monoAttachment;
     juce::Component::SafePointer<juce::AlertWindow> questionDialog; // confirmation or message
     juce::Component::SafePointer<juce::DialogWindow> browserWindow;
+    std::unique_ptr<ParameterMidiMenu> previousMidiMenu, nextMidiMenu;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlPanel)
 };

@@ -1,6 +1,7 @@
 #include "gui/strips/SetupMenu.h"
 
 #include "gui/strips/OscillatorQualitySection.h"
+#include "gui/strips/MidiMenuSection.h"
 
 namespace
 {
@@ -8,7 +9,7 @@ namespace
     beside its own code. */
 std::vector<SetupMenuButton::Section> setupMenuSections()
 {
-    return {oscillatorQualitySection()};
+    return {oscillatorQualitySection(), addMidiMenuSection};
 }
 } // namespace
 

@@ -1,0 +1,15 @@
+#include "gui/strips/MidiMenuSection.h"
+
+void addMidiMenuSection (juce::PopupMenu& menu, SetupMenuButton& button)
+{
+    auto& processor = button.processor;
+    menu.addSectionHeader ("MIDI");
+    const bool responds = processor.midiLearn.respondsToProgramChange();
+    menu.addItem (midi_menu::respondText, true, responds,
+                  [&processor, responds] { processor.setRespondToProgramChange (!responds); });
+
+    bool anyAssigned = false;
+    for (int controller = 0; controller < MidiLearn::numControllers && !anyAssigned; ++controller)
+        anyAssigned = processor.midiLearn.findController (controller).isValid();
+    menu.addItem (midi_menu::clearText, anyAssigned, false, [&processor] { processor.clearAllMidiAssignments(); });
+}

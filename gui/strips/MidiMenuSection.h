@@ -1,0 +1,15 @@
+#pragma once
+
+// The "MIDI" section of the strip's "Setup" menu: the program-change setting and the command that clears every
+// learned controller of the instance.
+
+#include "gui/strips/SetupMenu.h"
+
+/** Adds the section's header and items to menu; the items act on button's processor. */
+void addMidiMenuSection (juce::PopupMenu& menu, SetupMenuButton& button);
+
+namespace midi_menu
+{
+constexpr const char* respondText = "Respond to MIDI program change";
+constexpr const char* clearText = "Clear all MIDI assignments";
+} // namespace midi_menu
