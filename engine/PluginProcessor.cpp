@@ -225,6 +225,9 @@ QuvexSynthAudioProcessor::QuvexSynthAudioProcessor()
             midiDispatchTimer.startTimer (midiDispatchIntervalMs);
 
             loadStartupBank();
+            // The instance that only describes the LV2 bundle reads nothing from the bank folder.
+            if (resourceJsonFile != juce::File())
+                loadDefaultMidiMap();
         });
 }
 

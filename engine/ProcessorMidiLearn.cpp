@@ -1,5 +1,7 @@
 #include "engine/PluginProcessor.h"
 
+#include "presets/BankFiles.h"
+
 // Playing live: controller assignments, MIDI program changes and program stepping, on the message thread.
 
 namespace
@@ -12,7 +14,41 @@ const juce::Identifier channelAttribute{"channel"};
 const juce::Identifier targetAttribute{"target"};
 const juce::String previousProgramName{"previousProgram"};
 const juce::String nextProgramName{"nextProgram"};
+const char* const defaultMapFileName = "MidiLearn.xml";
 } // namespace
+
+juce::File QuvexSynthAudioProcessor::getDefaultMidiMapFile()
+{
+    return bank_files::locateBankFolder().getChildFile (defaultMapFileName);
+}
+
+void QuvexSynthAudioProcessor::loadDefaultMidiMap()
+{
+    const auto file = getDefaultMidiMapFile();
+    if (!file.existsAsFile())
+        return;
+    // A file that is not a map of ours leaves the instance without assignments, as it started.
+    const auto xml = juce::parseXML (file);
+    if (xml == nullptr || !xml->hasTagName (midiLearnTag.toString()))
+        return;
+    auto map = juce::ValueTree::fromXml (*xml);
+    if (!map.hasProperty (respondAttribute))
+        map.setProperty (respondAttribute, true, nullptr);
+    auto& state = valueTreeState.state;
+    state.removeChild (state.getChildWithName (midiLearnTag), nullptr);
+    state.appendChild (map, nullptr);
+    readMidiLearnFromState();
+}
+
+bool QuvexSynthAudioProcessor::saveDefaultMidiMap()
+{
+    if (bank_files::isBankFolderReadOnly())
+        return false;
+    writeMidiLearnToState();
+    const auto xml = valueTreeState.state.getChildWithName (midiLearnTag).createXml();
+    const auto folder = bank_files::getBankFolder();
+    return xml != nullptr && folder.isDirectory() && xml->writeTo (folder.getChildFile (defaultMapFileName));
+}
 
 int QuvexSynthAudioProcessor::midiTargetOf (const juce::String& parameterID) const
 {

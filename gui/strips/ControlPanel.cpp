@@ -182,14 +182,15 @@ void ControlPanel::resized()
     setupButton.setBounds (setupLeft, monoTop, juce::jmax (0, W - sideMargin - setupLeft), innerOf (rowAt (0)));
 
     int top = rowHeight;
-    // The step buttons sit at the right end of the caption's half, just before the selector.
-    const int stepWidth = juce::jmin (leftWidth / 4, innerOf (rowAt (1)) * 3 / 2);
-    const int stepsLeft = sideMargin + leftWidth - 2 * stepWidth;
+    caption.setBounds (sideMargin, top, leftWidth, rowAt (1));
+    caption.setFont (juce::Font (textHeightFor (rowAt (1))));
+    // The step buttons follow the selector at the right end of its half; the caption keeps its whole cell.
+    const int stepWidth = juce::jmin (rightWidth / 6, innerOf (rowAt (1)));
+    const int selectorWidth = juce::jmax (0, rightWidth - 2 * stepWidth - rowPadding);
+    presetSelector.setBounds (half + sideMargin, top + rowPadding, selectorWidth, innerOf (rowAt (1)));
+    const int stepsLeft = half + sideMargin + selectorWidth + rowPadding;
     previousButton.setBounds (stepsLeft, top + rowPadding, stepWidth, innerOf (rowAt (1)));
     nextButton.setBounds (stepsLeft + stepWidth, top + rowPadding, stepWidth, innerOf (rowAt (1)));
-    caption.setBounds (sideMargin, top, juce::jmax (0, leftWidth - 2 * stepWidth - rowPadding), rowAt (1));
-    caption.setFont (juce::Font (textHeightFor (rowAt (1))));
-    presetSelector.setBounds (half + sideMargin, top + rowPadding, rightWidth, innerOf (rowAt (1)));
 
     top += rowHeight;
     saveButton.setBounds (sideMargin, top + rowPadding, leftWidth, innerOf (rowAt (2)));

@@ -12,4 +12,13 @@ void addMidiMenuSection (juce::PopupMenu& menu, SetupMenuButton& button)
     for (int controller = 0; controller < MidiLearn::numControllers && !anyAssigned; ++controller)
         anyAssigned = processor.midiLearn.findController (controller).isValid();
     menu.addItem (midi_menu::clearText, anyAssigned, false, [&processor] { processor.clearAllMidiAssignments(); });
+    menu.addItem (midi_menu::saveDefaultText, true, false,
+                  [&processor]
+                  {
+                      if (!processor.saveDefaultMidiMap())
+                          juce::AlertWindow::showMessageBoxAsync (
+                              juce::MessageBoxIconType::WarningIcon, "MIDI assignments not saved",
+                              "The file " + QuvexSynthAudioProcessor::getDefaultMidiMapFile().getFullPathName() +
+                                  " could not be written.");
+                  });
 }

@@ -12,4 +12,5 @@ namespace midi_menu
 {
 constexpr const char* respondText = "Respond to MIDI program change";
 constexpr const char* clearText = "Clear all MIDI assignments";
+constexpr const char* saveDefaultText = "Use these MIDI assignments for new instances";
 } // namespace midi_menu

@@ -90,6 +90,9 @@ TEST_F (MidiLearnMenuTest, SetupMenuSwitchesProgramChangesAndClearsEveryBinding)
     EXPECT_TRUE (findItem (menu, midi_menu::respondText)->isTicked);
     findItem (menu, midi_menu::respondText)->action();
     EXPECT_FALSE (processor->midiLearn.respondsToProgramChange());
+    // The map that new instances start from: this one's assignments and setting.
+    findItem (menu, midi_menu::saveDefaultText)->action();
+    EXPECT_EQ (makeProcessor()->midiLearn.findController (11).target, MidiLearn::nextProgramTarget);
     findItem (menu, midi_menu::clearText)->action();
     EXPECT_FALSE (processor->midiLearn.findController (10).isValid());
     EXPECT_FALSE (processor->midiLearn.findController (11).isValid());
@@ -110,7 +113,8 @@ TEST_F (MidiLearnMenuTest, StepButtonsWrapThroughTheBank)
     gui_test::pumpMessages();
     EXPECT_EQ (processor->getCurrentProgram(), count);
     EXPECT_EQ (strip.presetSelector.getSelectedId(), count) << "the selector follows";
-    // The buttons stay inside the caption's half, clear of the selector.
-    EXPECT_LE (strip.nextButton.getRight(), strip.presetSelector.getX());
+    // The buttons follow the selector inside its half of the strip.
+    EXPECT_GE (strip.previousButton.getX(), strip.presetSelector.getRight());
+    EXPECT_LE (strip.nextButton.getRight(), strip.getWidth());
     EXPECT_GT (strip.previousButton.getWidth(), 0);
 }
