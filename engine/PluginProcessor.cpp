@@ -1,6 +1,7 @@
 #include "engine/PluginProcessor.h"
 
 #include "engine/MessageThreadHandover.h"
+#include "engine/MidiLearnMap.h"
 
 #include "effects/NodeGuard.h"
 
@@ -227,7 +228,7 @@ QuvexSynthAudioProcessor::QuvexSynthAudioProcessor()
             loadStartupBank();
             // The instance that only describes the LV2 bundle reads nothing from the bank folder.
             if (resourceJsonFile != juce::File())
-                loadDefaultMidiMap();
+                midi_learn_map::loadDefaultMap (*this);
         });
 }
 

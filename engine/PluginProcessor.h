@@ -272,10 +272,6 @@ public:
     /** Applies what the audio thread read from the MIDI since the last call (a timer calls it every few
         milliseconds; offline renderers call it between blocks). */
     void dispatchMidiMessages();
-    /** The assignments that new instances start with ("MidiLearn.xml" beside the banks, when it exists). */
-    static juce::File getDefaultMidiMapFile();
-    /** Writes the present assignments and setting as the map that new instances start with. */
-    bool saveDefaultMidiMap();
     /** Told of every program that a MIDI program change selected (its 1-based number). */
     std::function<void (int programNumber)> onMidiProgramChange;
 
@@ -481,8 +477,6 @@ private:
     /** Takes the assignments and the setting from the state tree; a state without them has none and leaves
         program changes ignored, as it did when it was saved. */
     void readMidiLearnFromState();
-    /** A new instance takes the default map, when there is one. */
-    void loadDefaultMidiMap();
     /** Drains the MIDI hand-over on the message thread. */
     struct MidiDispatchTimer : juce::Timer
     {

@@ -1,5 +1,6 @@
 #include "engine/PluginProcessor.h"
 
+#include "engine/MidiLearnMap.h"
 #include "presets/BankFiles.h"
 
 // Playing live: controller assignments, MIDI program changes and program stepping, on the message thread.
@@ -14,41 +15,7 @@ const juce::Identifier channelAttribute{"channel"};
 const juce::Identifier targetAttribute{"target"};
 const juce::String previousProgramName{"previousProgram"};
 const juce::String nextProgramName{"nextProgram"};
-const char* const defaultMapFileName = "MidiLearn.xml";
 } // namespace
-
-juce::File QuvexSynthAudioProcessor::getDefaultMidiMapFile()
-{
-    return bank_files::locateBankFolder().getChildFile (defaultMapFileName);
-}
-
-void QuvexSynthAudioProcessor::loadDefaultMidiMap()
-{
-    const auto file = getDefaultMidiMapFile();
-    if (!file.existsAsFile())
-        return;
-    // A file that is not a map of ours leaves the instance without assignments, as it started.
-    const auto xml = juce::parseXML (file);
-    if (xml == nullptr || !xml->hasTagName (midiLearnTag.toString()))
-        return;
-    auto map = juce::ValueTree::fromXml (*xml);
-    if (!map.hasProperty (respondAttribute))
-        map.setProperty (respondAttribute, true, nullptr);
-    auto& state = valueTreeState.state;
-    state.removeChild (state.getChildWithName (midiLearnTag), nullptr);
-    state.appendChild (map, nullptr);
-    readMidiLearnFromState();
-}
-
-bool QuvexSynthAudioProcessor::saveDefaultMidiMap()
-{
-    if (bank_files::isBankFolderReadOnly())
-        return false;
-    writeMidiLearnToState();
-    const auto xml = valueTreeState.state.getChildWithName (midiLearnTag).createXml();
-    const auto folder = bank_files::getBankFolder();
-    return xml != nullptr && folder.isDirectory() && xml->writeTo (folder.getChildFile (defaultMapFileName));
-}
 
 int QuvexSynthAudioProcessor::midiTargetOf (const juce::String& parameterID) const
 {
@@ -190,3 +157,46 @@ void QuvexSynthAudioProcessor::readMidiLearnFromState()
     // The tree then holds exactly what is in use (an unknown entry dropped, a missing setting written out).
     writeMidiLearnToState();
 }
+
+//==============================================================================
+namespace midi_learn_map
+{
+juce::File defaultMapFile()
+{
+    return bank_files::locateBankFolder().getChildFile ("MidiLearn.xml");
+}
+
+bool loadDefaultMap (QuvexSynthAudioProcessor& processor)
+{
+    const auto file = defaultMapFile();
+    if (!file.existsAsFile())
+        return false;
+    // A file that is not a map of ours leaves the instance as it started.
+    const auto xml = juce::parseXML (file);
+    if (xml == nullptr || !xml->hasTagName (midiLearnTag.toString()))
+        return false;
+    auto& learn = processor.midiLearn;
+    learn.forgetAll();
+    for (auto* child : xml->getChildWithTagNameIterator (assignmentTag.toString()))
+    {
+        const int target = processor.midiTargetOf (child->getStringAttribute (targetAttribute.toString()));
+        const int channel = child->getIntAttribute (channelAttribute.toString(), -1);
+        if (target != MidiLearn::noTarget && channel >= 0 && channel <= 16)
+            learn.assign (child->getIntAttribute (controllerAttribute.toString(), -1), channel, target);
+    }
+    // Also writes the assignments into the state tree.
+    processor.setRespondToProgramChange (xml->getBoolAttribute (respondAttribute.toString(), true));
+    return true;
+}
+
+bool saveDefaultMap (QuvexSynthAudioProcessor& processor)
+{
+    if (bank_files::isBankFolderReadOnly())
+        return false;
+    // Brings the state's element up to date first.
+    processor.setRespondToProgramChange (processor.midiLearn.respondsToProgramChange());
+    const auto xml = processor.valueTreeState.state.getChildWithName (midiLearnTag).createXml();
+    const auto folder = bank_files::getBankFolder();
+    return xml != nullptr && folder.isDirectory() && xml->writeTo (folder.getChildFile ("MidiLearn.xml"));
+}
+} // namespace midi_learn_map

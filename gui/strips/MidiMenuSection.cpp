@@ -1,5 +1,7 @@
 #include "gui/strips/MidiMenuSection.h"
 
+#include "engine/MidiLearnMap.h"
+
 void addMidiMenuSection (juce::PopupMenu& menu, SetupMenuButton& button)
 {
     auto& processor = button.processor;
@@ -15,10 +17,10 @@ void addMidiMenuSection (juce::PopupMenu& menu, SetupMenuButton& button)
     menu.addItem (midi_menu::saveDefaultText, true, false,
                   [&processor]
                   {
-                      if (!processor.saveDefaultMidiMap())
+                      if (!midi_learn_map::saveDefaultMap (processor))
                           juce::AlertWindow::showMessageBoxAsync (
                               juce::MessageBoxIconType::WarningIcon, "MIDI assignments not saved",
-                              "The file " + QuvexSynthAudioProcessor::getDefaultMidiMapFile().getFullPathName() +
+                              "The file " + midi_learn_map::defaultMapFile().getFullPathName() +
                                   " could not be written.");
                   });
 }

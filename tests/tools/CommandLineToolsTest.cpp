@@ -659,3 +659,34 @@ TEST_F (CommandLineFiles, ASignalStopsARenderAndLeavesNothingBehind)
     EXPECT_EQ (WEXITSTATUS (*status), 128 + SIGTERM);
     EXPECT_EQ (filesOnDisk (temporaryFolder), juce::StringArray()) << "the report left its temporary folder";
 }
+
+TEST_F (CommandLineTools, RendererFollowsTheFilesProgramChangesUnlessToldNotTo)
+{
+    ASSERT_EQ (runTool ("install-factory-bank", {}).exitCode, 0);
+    const auto changes = root.getChildFile ("changes.mid");
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::programChange (1, 4), 0.0);
+        track.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 10.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 60), 200.0);
+        track.updateMatchedPairs();
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (960);
+        midi.addTrack (track);
+        juce::FileOutputStream stream (changes);
+        ASSERT_TRUE (stream.openedOk());
+        ASSERT_TRUE (midi.writeTo (stream));
+    }
+    const auto output = root.getChildFile ("out.wav");
+    const juce::StringArray arguments{changes.getFullPathName(), "--out", output.getFullPathName(), "--tail", "0.1"};
+
+    const auto following = runTool ("synth-render", arguments);
+    EXPECT_EQ (following.exitCode, 0) << following.output;
+    EXPECT_TRUE (following.output.contains ("program change at 0.000 s: program 5 \"Factory 5\"")) << following.output;
+
+    auto ignoring = arguments;
+    ignoring.add ("--no-program-change");
+    const auto ignored = runTool ("synth-render", ignoring);
+    EXPECT_EQ (ignored.exitCode, 0) << ignored.output;
+    EXPECT_FALSE (ignored.output.contains ("program change")) << ignored.output;
+}
