@@ -109,15 +109,10 @@ ControlPanel::ControlPanel (QuvexSynthAudioProcessor& owner) : processor (owner)
     deleteButton.onClick = [this] { deletePresetMenu(); };
     factoryButton.onClick = [this] { factoryPresetMenu(); };
     bankButton.onClick = [this] { openBankBrowser(); };
-    previousButton.setName ("previousProgramButton");
-    nextButton.setName ("nextProgramButton");
     previousButton.setTooltip ("Previous preset (right-click: MIDI Learn)");
     nextButton.setTooltip ("Next preset (right-click: MIDI Learn)");
-    for (auto* button : {&previousButton, &nextButton})
-    {
-        styleButton (*button);
-        addAndMakeVisible (button);
-    }
+    addAndMakeVisible (previousButton);
+    addAndMakeVisible (nextButton);
     // The right-click that opens a button's MIDI menu steps nothing.
     previousButton.onClick = [this]
     {
@@ -182,15 +177,15 @@ void ControlPanel::resized()
     setupButton.setBounds (setupLeft, monoTop, juce::jmax (0, W - sideMargin - setupLeft), innerOf (rowAt (0)));
 
     int top = rowHeight;
-    caption.setBounds (sideMargin, top, leftWidth, rowAt (1));
+    // Two narrow arrows at the right end of the caption's cell, just before the selector; the caption and the
+    // selector keep the room their texts need at every size.
+    const int stepWidth = juce::jmax (0, innerOf (rowAt (1)) * 3 / 5);
+    const int stepsLeft = sideMargin + leftWidth - 2 * stepWidth - rowPadding;
+    caption.setBounds (sideMargin, top, juce::jmax (0, stepsLeft - sideMargin), rowAt (1));
     caption.setFont (juce::Font (textHeightFor (rowAt (1))));
-    // The step buttons follow the selector at the right end of its half; the caption keeps its whole cell.
-    const int stepWidth = juce::jmin (rightWidth / 6, innerOf (rowAt (1)));
-    const int selectorWidth = juce::jmax (0, rightWidth - 2 * stepWidth - rowPadding);
-    presetSelector.setBounds (half + sideMargin, top + rowPadding, selectorWidth, innerOf (rowAt (1)));
-    const int stepsLeft = half + sideMargin + selectorWidth + rowPadding;
     previousButton.setBounds (stepsLeft, top + rowPadding, stepWidth, innerOf (rowAt (1)));
-    nextButton.setBounds (stepsLeft + stepWidth, top + rowPadding, stepWidth, innerOf (rowAt (1)));
+    nextButton.setBounds (stepsLeft + stepWidth + rowPadding, top + rowPadding, stepWidth, innerOf (rowAt (1)));
+    presetSelector.setBounds (half + sideMargin, top + rowPadding, rightWidth, innerOf (rowAt (1)));
 
     top += rowHeight;
     saveButton.setBounds (sideMargin, top + rowPadding, leftWidth, innerOf (rowAt (2)));

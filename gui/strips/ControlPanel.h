@@ -63,6 +63,9 @@ public:
         void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
     };
 
+    /** The step buttons' arrows: the caption's dimmed yellow. */
+    static inline const juce::Colour stepArrowColour{0xb2ffff00};
+
     /** Text height for a control of this height: 12 px on the smallest strip, up to 15 px. */
     static float textHeightFor (int controlHeight) noexcept;
 
@@ -81,8 +84,8 @@ public:
     SetupMenuButton setupButton{processor};
     /** Step to the previous and the next program of the bank, wrapping at the ends; right-click learns a
         controller for them. */
-    juce::TextButton previousButton{"<"};
-    juce::TextButton nextButton{">"};
+    juce::ArrowButton previousButton{"previousProgramButton", 0.5f, stepArrowColour};
+    juce::ArrowButton nextButton{"nextProgramButton", 0.0f, stepArrowColour};
     /** The "Add Preset" dialog while it is open (it deletes itself when dismissed). */
     juce::Component::SafePointer<juce::AlertWindow> nameDialog;
 

@@ -113,8 +113,8 @@ TEST_F (MidiLearnMenuTest, StepButtonsWrapThroughTheBank)
     gui_test::pumpMessages();
     EXPECT_EQ (processor->getCurrentProgram(), count);
     EXPECT_EQ (strip.presetSelector.getSelectedId(), count) << "the selector follows";
-    // The buttons follow the selector inside its half of the strip.
-    EXPECT_GE (strip.previousButton.getX(), strip.presetSelector.getRight());
-    EXPECT_LE (strip.nextButton.getRight(), strip.getWidth());
+    // The arrows sit between the caption and the selector.
+    EXPECT_GE (strip.previousButton.getX(), strip.caption.getRight());
+    EXPECT_LE (strip.nextButton.getRight(), strip.presetSelector.getX());
     EXPECT_GT (strip.previousButton.getWidth(), 0);
 }
