@@ -1,7 +1,7 @@
 #include "gui/strips/SetupMenu.h"
 
-#include "gui/strips/OscillatorQualitySection.h"
 #include "gui/strips/MidiMenuSection.h"
+#include "gui/strips/OscillatorQualitySection.h"
 
 namespace
 {
