@@ -7,6 +7,7 @@
 #include "engine/PluginParameters.h"
 #include "engine/SleepState.h"
 #include "engine/WaveTables.h"
+#include "presets/BankFiles.h"
 #include "presets/QuvexSynthProgram.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -153,8 +154,15 @@ public:
     /** Replaces `programs` with the contents of resourceJsonFile (created empty when missing). */
     void readPresetToFileJSON();
     /** Writes all of `programs` to resourceJsonFile, atomically. False when no bank is current or the
-        write failed (the previous file is then intact). */
+        write was refused or failed (the previous file is then intact; lastBankWriteProblem says why). */
     bool writePresetToFileJSON();
+    /** Adds the current sound as a program named `name` to the current bank as it is on disk now (programs
+        saved meanwhile by other instances stay), reloads the list and makes the new program current. Empty
+        when saved, else why not (a clause); nothing changes then. */
+    juce::String savePresetToBank (const juce::String& name);
+    /** Removes program `number` (1-based) from the current bank on disk, that record only, and reloads the
+        list. Empty when done, else why not. */
+    juce::String deleteProgramFromBank (int number);
     /** Creates an empty bank and makes it current. Refuses a bad name or a bank that holds content. */
     enum class BankCreation
     {
@@ -395,6 +403,19 @@ public:
     juce::String currentBank;
     /** The bank file that the next read or write uses; empty while no bank is current. */
     juce::File resourceJsonFile;
+    /** Why the current bank's file cannot be read (a clause), or empty: such a bank shows no programs and
+        is never written. */
+    juce::String bankProblem;
+    /** Records of the current bank that were left out, one line each (they stay in the file). */
+    juce::StringArray refusedRecords;
+    /** Why the last write to a bank was refused or failed, or empty. */
+    juce::String lastBankWriteProblem;
+
+private:
+    /** Makes `contents` the program list and the bank's reported problems. */
+    void takeBankContents (bank_files::BankContents contents);
+
+public:
     juce::StringArray randomizeFilter;
 
     float previousMasterGain = 0.5f;

@@ -8,13 +8,17 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -24,8 +28,7 @@ namespace bank_files
 namespace
 {
 constexpr int maxNameCharacters = 100;
-constexpr size_t maxNameBytes = 200; // leaves room for ".json" and the temporary-file decoration in 255
-constexpr juce::int64 maxBankFileBytes = 64 * 1024 * 1024; // about 4000 programs; larger files are refused
+constexpr size_t maxNameBytes = 200;      // leaves room for ".json" and the temporary-file decoration in 255
 constexpr int maxJsonNesting = 32;        // a bank document nests 3 deep; deeper text is refused before parsing
 constexpr int maxIntegerDigits = 18;      // JSON integers are read into 64 bits; longer runs are refused
 constexpr int maxExponentDigits = 6;      // a float exponent needs 2 digits; longer ones are refused before parsing
@@ -37,11 +40,11 @@ bool isControlCharacter (juce::juce_wchar c)
     return c < 0x20 || (c >= 0x7f && c <= 0x9f);
 }
 
-/** False when JUCE's JSON parser should not see the text: brackets nested deeper than the limit (the
+/** Why JUCE's JSON parser should not see the text, or empty: brackets nested deeper than the limit (the
     parser recurses once per level, so very deep text could exhaust the stack), or a number exponent with
     more digits than any float needs or an integer part longer than a 64-bit integer holds (the number
     readers would overflow their integers). */
-bool isSafeToParse (const juce::String& text)
+juce::String whyNotSafeToParse (const juce::String& text)
 {
     int depth = 0;
     bool inString = false, escaped = false;
@@ -68,13 +71,14 @@ bool isSafeToParse (const juce::String& text)
         else if (integerDigits > 0 || (previous != '.' && !(previous >= '0' && previous <= '9')))
         {
             if (++integerDigits > maxIntegerDigits)
-                return false;
+                return "it holds a number with more than " + juce::String (maxIntegerDigits) + " digits";
         }
 
         if (exponentDigits >= 0 && isDigit)
         {
             if (++exponentDigits > maxExponentDigits)
-                return false;
+                return "it holds a number with an exponent of more than " + juce::String (maxExponentDigits) +
+                       " digits";
         }
         else if (exponentDigits >= 0 && (c == '+' || c == '-') && (previous == 'e' || previous == 'E'))
         {
@@ -89,13 +93,13 @@ bool isSafeToParse (const juce::String& text)
         else if (c == '[' || c == '{')
         {
             if (++depth > maxJsonNesting)
-                return false;
+                return "it nests deeper than " + juce::String (maxJsonNesting) + " levels";
         }
         else if (c == ']' || c == '}')
             --depth;
         previous = c;
     }
-    return true;
+    return {};
 }
 
 /** Only regular files (or links to them) are read: a FIFO would block and a device could be endless. */
@@ -133,6 +137,8 @@ int readInteger (const juce::var& element, const juce::String& key)
 QuvexSynthProgram programFromElement (const juce::var& element)
 {
     QuvexSynthProgram program (element.getProperty ("PresetName", juce::var()).toString());
+    if (element.isObject())
+        program.storedRecord = element;
     std::array<float, numProgramColumns> columns{};
     for (int c = 0; c < numProgramColumns; ++c)
         columns[(size_t) c] = (float) readNumber (element, programColumnId (c));
@@ -182,6 +188,11 @@ juce::var programToElement (const QuvexSynthProgram& program)
         object->setProperty (coordXId ((int) n), at (program.nodeX, n, 0));
         object->setProperty (coordYId ((int) n), at (program.nodeY, n, 0));
     }
+    // Keys written by another version (or by hand) go back as they came, after the known ones.
+    if (auto* stored = program.storedRecord.getDynamicObject())
+        for (const auto& property : stored->getProperties())
+            if (!object->hasProperty (property.name))
+                object->setProperty (property.name, property.value);
     return element;
 }
 
@@ -270,8 +281,9 @@ juce::File locateBankFolder()
 {
     juce::File folder;
     const auto overridden = juce::SystemStats::getEnvironmentVariable (bankFolderVariable, {});
-    if (overridden.isNotEmpty() && juce::File::isAbsolutePath (overridden))
-        folder = juce::File (overridden);
+    if (overridden.isNotEmpty())
+        // A relative folder is taken from the working directory, as a shell user means it.
+        folder = juce::File::getCurrentWorkingDirectory().getChildFile (overridden);
     else
     {
 #if JUCE_LINUX || JUCE_BSD
@@ -322,11 +334,23 @@ bool writeTextWithZeroByte (const juce::File& target, const juce::String& text)
     return writeFileAtomically (target, bytes.getData(), bytes.getSize());
 }
 
-bool writeFileAtomically (const juce::File& target, const void* data, size_t size)
+bool writeFileAtomically (const juce::File& requested, const void* data, size_t size)
 {
-    if (target == juce::File() || isBankFolderReadOnly())
+    if (requested == juce::File() || isBankFolderReadOnly())
         return false;
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    // A symbolic link is the user's arrangement: the file it points to is replaced, the link stays.
+    auto target = requested;
+    struct stat linkInfo
+    {
+    };
+    if (::lstat (requested.getFullPathName().toRawUTF8(), &linkInfo) == 0 && S_ISLNK (linkInfo.st_mode))
+    {
+        char resolved[PATH_MAX];
+        if (::realpath (requested.getFullPathName().toRawUTF8(), resolved) == nullptr)
+            return false;
+        target = juce::File (juce::String::fromUTF8 (resolved));
+    }
     const auto folder = target.getParentDirectory();
     // The temporary file is hidden and does not end in ".json", so a leftover is never listed as a bank.
     juce::File temporary;
@@ -385,6 +409,7 @@ bool writeFileAtomically (const juce::File& target, const void* data, size_t siz
     }
     return true;
 #else
+    const auto& target = requested;
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream out (temporary.getFile());
@@ -398,42 +423,317 @@ bool writeFileAtomically (const juce::File& target, const void* data, size_t siz
 #endif
 }
 
+namespace
+{
+/** The parsed document of bank file bytes, or why there is none. */
+struct ParsedDocument
+{
+    juce::var document; // the root object
+    juce::String problem;
+};
+
+constexpr unsigned char byteOrderMark[] = {0xef, 0xbb, 0xbf};
+
+ParsedDocument parseDocument (const char* data, size_t size)
+{
+    // Editors on some systems start UTF-8 files with a byte-order mark; the text is the same without it.
+    if (size >= sizeof (byteOrderMark) && std::memcmp (data, byteOrderMark, sizeof (byteOrderMark)) == 0)
+    {
+        data += sizeof (byteOrderMark);
+        size -= sizeof (byteOrderMark);
+    }
+    size_t length = 0;
+    while (length < size && data[length] != 0)
+        ++length;
+    if (length > (size_t) std::numeric_limits<int>::max())
+        return {{}, "it is too large"};
+    if (!quvex::isWellFormedUtf8 (data, length))
+        return {{}, "it is not UTF-8 text (perhaps a name was typed in an editor using another encoding)"};
+    const auto text = juce::String::fromUTF8 (data, (int) length);
+    if (text.trim().isEmpty())
+        return {{}, "it holds no text"};
+    if (const auto unsafe = whyNotSafeToParse (text); unsafe.isNotEmpty())
+        return {{}, unsafe};
+    ParsedDocument parsed;
+    const auto result = juce::JSON::parse (text, parsed.document);
+    if (result.failed())
+        return {{}, "it is not valid JSON (" + result.getErrorMessage() + ")"};
+    if (!parsed.document.isObject() || parsed.document.isArray())
+        return {{}, "it is not a bank document"};
+    return parsed;
+}
+
+BankContents contentsOf (const juce::var& document, const juce::String& bankBaseName)
+{
+    BankContents contents;
+    const auto* rootKey = rootKeyFor (bankBaseName);
+    const auto* elements = document.getProperty (rootKey, juce::var()).getArray();
+    if (elements == nullptr)
+    {
+        contents.state = BankContents::State::unreadable;
+        contents.problem = "it holds no \"" + juce::String (rootKey) + "\" list of programs";
+        return contents;
+    }
+    contents.state = BankContents::State::readable;
+    contents.programs.reserve ((size_t) elements->size());
+    for (int i = 0; i < elements->size(); ++i)
+    {
+        const auto& element = elements->getReference (i);
+        const auto& name = element.getProperty ("PresetName", juce::var());
+        // A name that is not text would show as a made-up string; the record is left out (and kept on disk).
+        if (!name.isVoid() && !name.isString())
+        {
+            contents.refusedRecords.add ("record " + juce::String (i + 1) + ": its name is not text");
+            continue;
+        }
+        contents.programs.push_back (programFromElement (element));
+    }
+    return contents;
+}
+
+BankContents unreadable (const juce::String& problem)
+{
+    BankContents contents;
+    contents.state = BankContents::State::unreadable;
+    contents.problem = problem;
+    return contents;
+}
+
+/** The file's bytes, or why they cannot be had. */
+bool readFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juce::String& problem)
+{
+    if (!isRegularFile (file))
+    {
+        problem = file.isDirectory() ? "it is a folder" : "it is not a regular file";
+        return false;
+    }
+    juce::FileInputStream in (file);
+    if (!in.openedOk())
+    {
+        problem = "it cannot be opened (" + in.getStatus().getErrorMessage() + ")";
+        return false;
+    }
+    if (in.getTotalLength() > maxBankFileBytes)
+    {
+        problem = "it is larger than " + juce::String (maxBankFileBytes / (1024 * 1024)) + " MB";
+        return false;
+    }
+    in.readIntoMemoryBlock (bytes);
+    return true;
+}
+
+bool existsAtAll (const juce::File& file)
+{
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    struct stat info
+    {
+    };
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
+#else
+    return file.exists();
+#endif
+}
+} // namespace
+
+BankContents parseBank (const char* data, size_t size, const juce::String& bankBaseName)
+{
+    if (size == 0)
+        return {BankContents::State::empty, {}, {}, {}};
+    const auto parsed = parseDocument (data, size);
+    if (parsed.problem.isNotEmpty())
+        return unreadable (parsed.problem);
+    return contentsOf (parsed.document, bankBaseName);
+}
+
+BankContents readBank (const juce::File& bankFile)
+{
+    if (!existsAtAll (bankFile))
+        return {};
+    juce::MemoryBlock bytes;
+    juce::String problem;
+    if (!readFileBytes (bankFile, bytes, problem))
+        return unreadable (problem);
+    return parseBank (static_cast<const char*> (bytes.getData()), bytes.getSize(),
+                      bankFile.getFileNameWithoutExtension());
+}
+
 std::vector<QuvexSynthProgram> parseBankText (const juce::String& text, const juce::String& bankBaseName)
 {
-    std::vector<QuvexSynthProgram> result;
-    if (!isSafeToParse (text))
-        return result;
-    const auto document = juce::JSON::parse (text);
-    const auto* elements = document.getProperty (rootKeyFor (bankBaseName), juce::var()).getArray();
-    if (elements == nullptr)
-        return result;
-    result.reserve ((size_t) elements->size());
-    for (const auto& element : *elements)
-        result.push_back (programFromElement (element));
-    return result;
+    return parseBank (text.toRawUTF8(), text.getNumBytesAsUTF8(), bankBaseName).programs;
 }
 
 std::vector<QuvexSynthProgram> parseBankBytes (const char* data, size_t size, const juce::String& bankBaseName)
 {
-    size_t length = 0;
-    while (length < size && data[length] != 0)
-        ++length;
-    if (length > (size_t) std::numeric_limits<int>::max() || !quvex::isWellFormedUtf8 (data, length))
-        return {};
-    return parseBankText (juce::String::fromUTF8 (data, (int) length), bankBaseName);
+    return parseBank (data, size, bankBaseName).programs;
 }
 
 std::vector<QuvexSynthProgram> readBankPrograms (const juce::File& bankFile)
 {
-    if (!isRegularFile (bankFile))
+    return readBank (bankFile).programs;
+}
+
+//==============================================================================
+namespace
+{
+/** Holds an advisory lock on a bank folder: every change to one of its banks is made under it. */
+class FolderLock
+{
+public:
+    explicit FolderLock (const juce::File& folder)
+    {
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+        fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+            while (::flock (fd, LOCK_EX) != 0 && errno == EINTR)
+            {
+            }
+#else
+        juce::ignoreUnused (folder);
+#endif
+    }
+    ~FolderLock()
+    {
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+        if (fd >= 0)
+            ::close (fd); // releases the lock
+#endif
+    }
+    FolderLock (const FolderLock&) = delete;
+    FolderLock& operator= (const FolderLock&) = delete;
+
+private:
+    int fd = -1;
+};
+
+/** Why the file at `target` must not be replaced, or empty. */
+juce::String whyNotWritable (const juce::File& target)
+{
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    struct stat info
+    {
+    };
+    const auto path = target.getFullPathName().toRawUTF8();
+    if (::lstat (path, &info) != 0)
         return {};
-    juce::FileInputStream in (bankFile);
-    if (!in.openedOk() || in.getTotalLength() > maxBankFileBytes)
-        return {};
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes);
-    return parseBankBytes (static_cast<const char*> (bytes.getData()), bytes.getSize(),
-                           bankFile.getFileNameWithoutExtension());
+    if (S_ISLNK (info.st_mode) && ::stat (path, &info) != 0)
+        return "it is a link to a file that does not exist";
+    // The mode bits count even for a user whom the system would let write (the superuser): the owner
+    // protected the file on purpose.
+    if (S_ISREG (info.st_mode) && ((info.st_mode & 0222) == 0 || ::access (path, W_OK) != 0))
+        return "the file is write-protected";
+#else
+    if (target.existsAsFile() && !target.hasWriteAccess())
+        return "the file is write-protected";
+#endif
+    return {};
+}
+
+/** Reads the bank at `bankFile` under the folder lock, lets `change` edit its list of records (the root
+    array, unknown keys and records included) and writes the document back. */
+BankWrite changeBank (const juce::File& bankFile, const std::function<void (juce::Array<juce::var>&)>& change)
+{
+    BankWrite outcome;
+    if (bankFile == juce::File())
+    {
+        outcome.problem = "no bank is selected";
+        return outcome;
+    }
+    if (isBankFolderReadOnly())
+    {
+        outcome.problem = "this program never changes banks";
+        return outcome;
+    }
+    const FolderLock lock (bankFile.getParentDirectory());
+    if (outcome.problem = whyNotWritable (bankFile); outcome.problem.isNotEmpty())
+        return outcome;
+
+    const auto baseName = bankFile.getFileNameWithoutExtension();
+    juce::var document;
+    if (existsAtAll (bankFile))
+    {
+        juce::MemoryBlock bytes;
+        if (!readFileBytes (bankFile, bytes, outcome.problem))
+        {
+            outcome.problem = "it cannot be read: " + outcome.problem;
+            return outcome;
+        }
+        if (bytes.getSize() > 0)
+        {
+            auto parsed = parseDocument (static_cast<const char*> (bytes.getData()), bytes.getSize());
+            if (parsed.problem.isEmpty() && !parsed.document.getProperty (rootKeyFor (baseName), {}).isArray())
+                parsed.problem = contentsOf (parsed.document, baseName).problem;
+            if (parsed.problem.isNotEmpty())
+            {
+                outcome.problem = "it cannot be read: " + parsed.problem;
+                return outcome;
+            }
+            document = parsed.document;
+        }
+    }
+    if (!document.isObject())
+        document = juce::var (new juce::DynamicObject());
+
+    // The record list is edited in place: other keys of the document stay as they are.
+    juce::Array<juce::var> records;
+    if (const auto* existing = document.getProperty (rootKeyFor (baseName), {}).getArray())
+        records = *existing;
+    change (records);
+    document.getDynamicObject()->setProperty (rootKeyFor (baseName), records);
+
+    const auto text = juce::JSON::toString (document);
+    if ((juce::int64) text.getNumBytesAsUTF8() + 1 > maxBankFileBytes)
+    {
+        outcome.problem = "the bank would be larger than " + juce::String (maxBankFileBytes / (1024 * 1024)) + " MB (" +
+                          juce::String (records.size()) + " programs); please start a new bank";
+        return outcome;
+    }
+    if (!writeTextWithZeroByte (bankFile, text))
+    {
+        outcome.problem = "the file could not be written in " + bankFile.getParentDirectory().getFullPathName();
+        return outcome;
+    }
+    outcome.written = true;
+    outcome.contents = contentsOf (document, baseName);
+    return outcome;
+}
+
+juce::String recordText (const juce::var& record)
+{
+    return juce::JSON::toString (record, true);
+}
+} // namespace
+
+BankWrite appendProgram (const juce::File& bankFile, const QuvexSynthProgram& program)
+{
+    return changeBank (bankFile,
+                       [&program] (juce::Array<juce::var>& records) { records.add (programToElement (program)); });
+}
+
+BankWrite removeProgram (const juce::File& bankFile, const QuvexSynthProgram& program)
+{
+    const auto wanted =
+        recordText (program.storedRecord.isObject() ? program.storedRecord : programToElement (program));
+    return changeBank (bankFile,
+                       [&wanted] (juce::Array<juce::var>& records)
+                       {
+                           for (int i = 0; i < records.size(); ++i)
+                               if (recordText (records.getReference (i)) == wanted)
+                               {
+                                   records.remove (i);
+                                   return;
+                               }
+                       });
+}
+
+BankWrite replacePrograms (const juce::File& bankFile, const ProgramList& programs)
+{
+    return changeBank (bankFile,
+                       [&programs] (juce::Array<juce::var>& records)
+                       {
+                           records.clearQuick();
+                           for (const auto& program : programs)
+                               records.add (programToElement (*program));
+                       });
 }
 
 bool isMissingOrEmptyPlaceholder (const juce::File& file)

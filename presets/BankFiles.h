@@ -22,8 +22,12 @@ inline constexpr const char* legacyRootKey = "Presets";
 inline constexpr const char* bankExtension = ".json";
 /** The export text lies beside the bank files. */
 inline constexpr const char* exportFileName = "ZelSynth.txt";
-/** Environment variable that overrides the bank folder (tests and portable installs). */
+/** Environment variable that overrides the bank folder (tests and portable installs). A relative path is
+    taken from the working directory. */
 inline constexpr const char* bankFolderVariable = "QUVEX_BANK_DIR";
+/** The largest bank file: the reader refuses a larger one, and the writer refuses to produce one (a
+    program takes about 18 KB, so about 3 700 programs fit). */
+inline constexpr juce::int64 maxBankFileBytes = 64 * 1024 * 1024;
 
 /** Why a bank name cannot become a file name, or `none`. */
 enum class NameProblem
@@ -81,6 +85,57 @@ bool writeTextWithZeroByte (const juce::File& target, const juce::String& text);
 
 /** Atomic replacement of `target` by `size` bytes. False (and the target untouched) on any failure. */
 bool writeFileAtomically (const juce::File& target, const void* data, size_t size);
+
+/** What reading a bank file found. */
+struct BankContents
+{
+    enum class State
+    {
+        missing,   // no file: an empty bank
+        empty,     // a zero-byte file (the placeholder of a bank never written): an empty bank
+        readable,  // a bank document
+        unreadable // something is there, but not a bank this version can read: it is never written over
+    };
+    State state = State::missing;
+    /** The programs, in file order (records refused one by one are left out). */
+    std::vector<QuvexSynthProgram> programs;
+    /** Why the file cannot be read, as a clause ("it is not UTF-8 text"); empty unless unreadable. */
+    juce::String problem;
+    /** One line per record left out ("record 3: its name is not text"). Such records stay in the file. */
+    juce::StringArray refusedRecords;
+
+    bool isUnreadable() const noexcept { return state == State::unreadable; }
+};
+
+/** Reads a bank file: a UTF-8 byte-order mark is skipped, the text ends at the first zero byte. */
+BankContents readBank (const juce::File& bankFile);
+
+/** Reads bank file bytes (`bankBaseName` selects the root key). */
+BankContents parseBank (const char* data, size_t size, const juce::String& bankBaseName);
+
+/** Outcome of a change written to a bank file. */
+struct BankWrite
+{
+    bool written = false;
+    /** Why nothing was written, as a clause ("the file is write-protected"); empty when written. */
+    juce::String problem;
+    /** The bank as it is on disk afterwards (with other writers' programs), when written. */
+    BankContents contents;
+};
+
+/** Adds `program` at the end of the bank as it is on disk now. Each change to a bank file holds an advisory
+    lock on the bank folder while it reads the file again, changes it and replaces it, so that processes and
+    instances saving at the same time keep each other's programs. A file that cannot be read, a
+    write-protected file and a bank that would outgrow maxBankFileBytes are refused and left as they are;
+    a symbolic link is written through to its target. */
+BankWrite appendProgram (const juce::File& bankFile, const QuvexSynthProgram& program);
+
+/** Removes the record `program` was read from (its storedRecord) from the bank as it is on disk now; other
+    records, also ones added by others meanwhile, stay. Refused like appendProgram. */
+BankWrite removeProgram (const juce::File& bankFile, const QuvexSynthProgram& program);
+
+/** Replaces the bank's programs by `programs` (the factory reset); refused like appendProgram. */
+BankWrite replacePrograms (const juce::File& bankFile, const ProgramList& programs);
 
 /** Reads the programs of a bank file by the reading rules: text up to the first zero byte, JSON, the root
     array, one record per element with 0 for missing or unusable values. Unreadable or malformed content

@@ -17,6 +17,8 @@ juce::String QuvexSynthAudioProcessor::getPresetFilePathName (juce::String fileN
 void QuvexSynthAudioProcessor::setAndGetPresetJson (juce::String bankName)
 {
     programs.clear();
+    bankProblem = {};
+    refusedRecords.clear();
     // A name that cannot be a file name in the bank folder (from a host state, say) makes no bank current,
     // so that no later write can reach anything outside the folder.
     if (!bank_files::isSafeBankName (bankName))
@@ -31,21 +33,29 @@ void QuvexSynthAudioProcessor::setAndGetPresetJson (juce::String bankName)
     readPresetToFileJSON();
 }
 
+void QuvexSynthAudioProcessor::takeBankContents (bank_files::BankContents contents)
+{
+    programs.clear();
+    bankProblem = contents.problem;
+    refusedRecords = contents.refusedRecords;
+    for (auto& program : contents.programs)
+        programs.push_back (std::make_unique<QuvexSynthProgram> (std::move (program)));
+    publishProgramList();
+}
+
 void QuvexSynthAudioProcessor::readPresetToFileJSON()
 {
     programs.clear();
-    if (resourceJsonFile != juce::File() && !resourceJsonFile.exists())
+    bankProblem = {};
+    refusedRecords.clear();
+    auto contents = resourceJsonFile != juce::File() ? bank_files::readBank (resourceJsonFile) : bank_files::BankContents{};
+    if (resourceJsonFile != juce::File() && contents.state == bank_files::BankContents::State::missing)
     {
         // An empty placeholder: not listed as a bank until something is written.
         if (!bank_files::isBankFolderReadOnly())
             resourceJsonFile.create();
     }
-    else if (resourceJsonFile != juce::File())
-    {
-        for (auto& program : bank_files::readBankPrograms (resourceJsonFile))
-            programs.push_back (std::make_unique<QuvexSynthProgram> (std::move (program)));
-    }
-    publishProgramList();
+    takeBankContents (std::move (contents));
 }
 
 bool QuvexSynthAudioProcessor::writePresetToFileJSON()
@@ -53,10 +63,37 @@ bool QuvexSynthAudioProcessor::writePresetToFileJSON()
     // Every edit of the list (a saved or deleted preset, a reset, an export) ends in a write.
     publishProgramList();
     // With no bank current there is nowhere to write: a deleted bank is never brought back.
-    if (resourceJsonFile == juce::File())
-        return false;
-    return bank_files::writeTextWithZeroByte (resourceJsonFile,
-                                              bank_files::bankDocumentText (programs, resourceJsonFile));
+    const auto outcome = bank_files::replacePrograms (resourceJsonFile, programs);
+    lastBankWriteProblem = outcome.problem;
+    if (outcome.written)
+        bankProblem = {};
+    return outcome.written;
+}
+
+juce::String QuvexSynthAudioProcessor::savePresetToBank (const juce::String& name)
+{
+    auto outcome = bank_files::appendProgram (resourceJsonFile, makeProgramFromCurrentState (name));
+    lastBankWriteProblem = outcome.problem;
+    if (!outcome.written)
+        return outcome.problem;
+    takeBankContents (std::move (outcome.contents));
+    // The new program is the file's last record.
+    const int number = (int) programs.size();
+    setCurrentProgram (number);
+    storePresetIndex (number - 1);
+    return {};
+}
+
+juce::String QuvexSynthAudioProcessor::deleteProgramFromBank (int number)
+{
+    if (number < 1 || number > (int) programs.size())
+        return "no such preset";
+    auto outcome = bank_files::removeProgram (resourceJsonFile, *programs[(size_t) number - 1]);
+    lastBankWriteProblem = outcome.problem;
+    if (!outcome.written)
+        return outcome.problem;
+    takeBankContents (std::move (outcome.contents));
+    return {};
 }
 
 QuvexSynthAudioProcessor::BankCreation QuvexSynthAudioProcessor::createBank (const juce::String& bankName)

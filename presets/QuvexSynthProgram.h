@@ -44,6 +44,9 @@ struct QuvexSynthProgram
     std::vector<int> nodeX;                           // "XCOORD" n, pixels of the routing window
     std::vector<int> nodeY;                           // "YCOORD" n
     bool mono = false;                                // "syhthMono"
+    /** The record as its bank file holds it (an object), or void for a program made in memory. Keys this
+        version does not know are written back from it, and a deletion finds the record on disk by it. */
+    juce::var storedRecord;
 };
 
 /** Which stored selection getBankAndPresetValue reads (only the preset selector is stored as a number). */

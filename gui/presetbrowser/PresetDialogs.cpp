@@ -11,6 +11,8 @@ juce::AlertWindow* makeWindow (juce::Component* owner, const juce::String& title
                                juce::MessageBoxIconType icon)
 {
     auto* window = new juce::AlertWindow (title, message, icon, owner);
+    // Screen readers announce the message with the title.
+    window->setDescription (message);
     setDialogColours (*window);
     return window;
 }

@@ -12,6 +12,7 @@ constexpr float labelFontHeight = 20.0f;
 constexpr float rowFontHeight = 15.0f;
 constexpr int textInset = 5;          // px left and right of a row's text
 constexpr int rowsAboveSelection = 4; // context shown above the highlighted preset when the browser opens
+constexpr int problemHeight = 160;    // px of the note over the preset list on a bank that cannot be read
 
 void drawRowText (juce::Graphics& g, const juce::String& text, int width, int height)
 {
@@ -122,6 +123,12 @@ PresetPanelManager::PresetPanelManager (QuvexSynthAudioProcessor& owner, Control
         addAndMakeVisible (child);
     presetList.setName ("presetList");
     bankList.setName ("bankList");
+    bankProblemLabel.setName ("bankProblem");
+    bankProblemLabel.setColour (juce::Label::textColourId, juce::Colours::orange);
+    bankProblemLabel.setColour (juce::Label::backgroundColourId, juce::Colours::black);
+    bankProblemLabel.setJustificationType (juce::Justification::topLeft);
+    addChildComponent (bankProblemLabel);
+    showBankProblem();
 
     // Banks in the folder's listing order; the current one is highlighted without loading it again.
     for (const auto& name : bank_files::listBankNames())
@@ -189,6 +196,14 @@ void PresetPanelManager::resized()
     bankList.setBounds (1, captionHeight, leftWidth, listsHeight - captionHeight);
     presetsLabel.setBounds (W / 2 + 1, 0, rightWidth, captionHeight);
     presetList.setBounds (W / 2 + 1, captionHeight, rightWidth, listsHeight - captionHeight);
+    bankProblemLabel.setBounds (presetList.getBounds().withHeight (juce::jmin (presetList.getHeight(), problemHeight)));
+}
+
+void PresetPanelManager::showBankProblem()
+{
+    const auto problem = ControlPanel::describeBankProblem (processor);
+    bankProblemLabel.setText (problem, juce::dontSendNotification);
+    bankProblemLabel.setVisible (problem.isNotEmpty());
 }
 
 void PresetPanelManager::revealSelectedPreset()
@@ -227,6 +242,7 @@ void PresetPanelManager::selectedFilesChanged (PresetsListBoxModel*)
 
 void PresetPanelManager::updateNeededList (juce::String bank, juce::StringArray names)
 {
+    showBankProblem();
     presetsModel->names = names;
     presetsModel->selectedIndex = -1;
     presetList.updateContent();
@@ -247,15 +263,25 @@ void PresetPanelManager::updateNeededList (juce::String bank, juce::StringArray 
 //==============================================================================
 void PresetPanelManager::newBankCreate()
 {
+    openBankNamePrompt ("Please enter your bank name", "Bank ?");
+}
+
+void PresetPanelManager::openBankNamePrompt (const juce::String& message, const juce::String& text)
+{
     delete bankNameDialog.getComponent();
     juce::Component::SafePointer<PresetPanelManager> browser (this);
-    bankNameDialog =
-        preset_dialogs::showNamePrompt (this, "Add Preset", "Please enter your bank name", "Bank", "Bank ?",
-                                        [browser] (int result, const juce::String& name)
-                                        {
-                                            if (browser != nullptr)
-                                                browser->bankNameEntered (result, name);
-                                        });
+    bankNameDialog = preset_dialogs::showNamePrompt (this, "Add Preset", message, "Bank", text,
+                                                     [browser] (int result, const juce::String& name)
+                                                     {
+                                                         if (browser != nullptr)
+                                                             browser->bankNameEntered (result, name);
+                                                     });
+}
+
+void PresetPanelManager::bankNameRefused (const juce::String& name, const juce::String& reason)
+{
+    // The prompt comes back with the typed text and the reason, so that the user can mend the name.
+    openBankNamePrompt (reason + "\nPlease enter your bank name", name);
 }
 
 void PresetPanelManager::bankNameEntered (int result, const juce::String& name)
@@ -264,7 +290,7 @@ void PresetPanelManager::bankNameEntered (int result, const juce::String& name)
         return;
     if (const auto problem = bank_files::checkBankName (name); problem != bank_files::NameProblem::none)
     {
-        showMessage ("Bank not created", preset_dialogs::describeBankNameProblem (problem));
+        bankNameRefused (name, preset_dialogs::describeBankNameProblem (problem));
         return;
     }
     const auto alreadyListed = [this, &name]
@@ -276,7 +302,7 @@ void PresetPanelManager::bankNameEntered (int result, const juce::String& name)
     };
     if (alreadyListed())
     {
-        showMessage ("Bank not created", "A bank named \"" + name + "\" already exists.");
+        bankNameRefused (name, "A bank named \"" + name + "\" already exists.");
         return;
     }
     switch (processor.createBank (name))
@@ -284,12 +310,11 @@ void PresetPanelManager::bankNameEntered (int result, const juce::String& name)
         case QuvexSynthAudioProcessor::BankCreation::created:
             break;
         case QuvexSynthAudioProcessor::BankCreation::invalidName:
-            showMessage ("Bank not created",
-                         preset_dialogs::describeBankNameProblem (bank_files::checkBankName (name)));
+            bankNameRefused (name, preset_dialogs::describeBankNameProblem (bank_files::checkBankName (name)));
             return;
         case QuvexSynthAudioProcessor::BankCreation::alreadyExists:
-            showMessage ("Bank not created",
-                         "The bank folder already holds a file named \"" + name + ".json\", which is kept as it is.");
+            bankNameRefused (name, "The bank folder already holds a file named \"" + name +
+                                       ".json\", which is kept as it is.");
             return;
         case QuvexSynthAudioProcessor::BankCreation::writeFailed:
             showMessage ("Bank not created",

@@ -117,13 +117,20 @@ public:
     juce::TextButton newBankButton{"New Bank"};
     juce::Label bankLabel{{}, "Bank"};
     juce::Label presetsLabel{{}, "Presets"};
+    /** Over the preset list while the current bank cannot be read (or records were left out): why. */
+    juce::Label bankProblemLabel;
     ControlPanel* controlPanel;
     QuvexSynthAudioProcessor& processor;
     /** The bank-name dialog while it is open (it deletes itself when dismissed). */
     juce::Component::SafePointer<juce::AlertWindow> bankNameDialog;
 
+    /** Shows or hides the note on the current bank's problem. */
+    void showBankProblem();
+
 private:
     void bankNameEntered (int result, const juce::String& name);
+    void openBankNamePrompt (const juce::String& message, const juce::String& text);
+    void bankNameRefused (const juce::String& name, const juce::String& reason);
     void deleteSelectedBank();
     void showMessage (const juce::String& title, const juce::String& message);
     /** Scrolls the preset list so that the highlighted row shows, a few rows below the top. */

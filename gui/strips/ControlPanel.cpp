@@ -203,7 +203,7 @@ void ControlPanel::resized()
 //==============================================================================
 void ControlPanel::setBankButtonText (juce::String bank)
 {
-    const auto text = "Bank (" + bank + ")";
+    const auto text = "Bank (" + bank + (processor.bankProblem.isNotEmpty() ? ": cannot be read)" : ")");
     if (bankButton.getButtonText() == text)
         return;
     bankButton.setButtonText (text);
@@ -218,6 +218,7 @@ void ControlPanel::refillPresetSelector()
         presetSelector.addItem (shownPresetName (names[i]), i + 1);
     if (const int stored = storedProgramNumber(); stored > 0)
         presetSelector.setSelectedId (stored, juce::dontSendNotification);
+    showBankProblem();
 }
 
 int ControlPanel::storedProgramNumber() const
@@ -244,6 +245,8 @@ void ControlPanel::showProcessorSelection()
         presetSelector.setSelectedId (stored, juce::dontSendNotification);
     }
     setBankButtonText (processor.currentBank);
+    if (presetSelector.getTooltip() != describeBankProblem (processor))
+        showBankProblem();
 }
 
 void ControlPanel::changeListenerCallback (juce::ChangeBroadcaster*)
@@ -270,35 +273,49 @@ void ControlPanel::presetSelected()
 //==============================================================================
 void ControlPanel::savePresetMenu()
 {
+    openPresetNamePrompt ("Please enter your preset name", "Preset ?");
+}
+
+void ControlPanel::openPresetNamePrompt (const juce::String& message, const juce::String& text)
+{
     delete nameDialog.getComponent();
     juce::Component::SafePointer<ControlPanel> strip (this);
-    nameDialog =
-        preset_dialogs::showNamePrompt (this, "Add Preset", "Please enter your preset name", "Preset", "Preset ?",
-                                        [strip] (int result, const juce::String& name)
-                                        {
-                                            if (strip != nullptr)
-                                                strip->presetNameEntered (result, name);
-                                        });
+    nameDialog = preset_dialogs::showNamePrompt (this, "Add Preset", message, "Preset", text,
+                                                 [strip] (int result, const juce::String& name)
+                                                 {
+                                                     if (strip != nullptr)
+                                                         strip->presetNameEntered (result, name);
+                                                 });
 }
 
 void ControlPanel::presetNameEntered (int result, const juce::String& name)
 {
     if (result == preset_dialogs::cancelled)
         return;
-    // An empty or repeated name is kept as typed; only what the list cannot show is refused.
+    // An empty or repeated name is kept as typed; only what the list cannot show is refused. The prompt
+    // comes back with the typed text and the reason, so that the user can mend the name.
     if (const auto problem = bank_files::checkPresetName (name); problem != bank_files::NameProblem::none)
     {
-        showMessage ("Preset not saved", preset_dialogs::describePresetNameProblem (problem));
+        openPresetNamePrompt (preset_dialogs::describePresetNameProblem (problem) + "\nPlease enter your preset name",
+                              name);
         return;
     }
 
-    processor.programs.push_back (std::make_unique<QuvexSynthProgram> (processor.makeProgramFromCurrentState (name)));
-    const int number = (int) processor.programs.size();
+    if (processor.resourceJsonFile == juce::File())
+    {
+        showMessage (
+            "Preset not saved",
+            "No bank is selected to save it in.\nChoose or create a bank with the Bank button, then save again.");
+        return;
+    }
+    if (const auto problem = processor.savePresetToBank (name); problem.isNotEmpty())
+    {
+        showMessage ("Preset not saved",
+                     "The preset could not be saved into the bank \"" + processor.currentBank + "\": " + problem + ".");
+        return;
+    }
     refillPresetSelector();
-    processor.setCurrentProgram (number);
-    processor.storePresetIndex (number - 1);
-    presetSelector.setSelectedId (number, juce::dontSendNotification);
-    writeBankOrReport ("The preset");
+    presetSelector.setSelectedId ((int) processor.programs.size(), juce::dontSendNotification);
 }
 
 void ControlPanel::deletePresetMenu()
@@ -323,13 +340,22 @@ void ControlPanel::deleteCurrentPreset()
     if (count == 1 || current <= 0 || current > count)
         return;
 
-    processor.programs.erase (processor.programs.begin() + (current - 1));
-    const int next = current == count ? current - 1 : current;
-    processor.storePresetIndex (next - 1);
+    if (const auto problem = processor.deleteProgramFromBank (current); problem.isNotEmpty())
+    {
+        showMessage ("Preset not deleted", "The preset could not be deleted from the bank \"" + processor.currentBank +
+                                               "\": " + problem + ".");
+        return;
+    }
+    // The list is the bank as it is on disk now; the program after the deleted one (or the new last) follows.
+    const int remaining = (int) processor.programs.size();
+    const int next = juce::jmin (current, remaining);
     refillPresetSelector();
-    presetSelector.setSelectedId (next, juce::dontSendNotification);
-    processor.setCurrentProgram (next);
-    writeBankOrReport ("The change");
+    if (next >= 1)
+    {
+        processor.storePresetIndex (next - 1);
+        presetSelector.setSelectedId (next, juce::dontSendNotification);
+        processor.setCurrentProgram (next);
+    }
 }
 
 void ControlPanel::factoryPresetMenu()
@@ -351,22 +377,28 @@ void ControlPanel::factoryConfirmed()
     refillPresetSelector();
     if (!written)
         showMessage ("Factory presets not saved", "The factory presets are loaded, but they could not be written to\n" +
-                                                      processor.resourceJsonFile.getFullPathName());
+                                                      processor.resourceJsonFile.getFullPathName() + "\n(" +
+                                                      processor.lastBankWriteProblem + ")");
 }
 
-void ControlPanel::writeBankOrReport (const juce::String& what)
+juce::String ControlPanel::describeBankProblem (const QuvexSynthAudioProcessor& processor)
 {
-    if (processor.writePresetToFileJSON())
-        return;
-    if (processor.resourceJsonFile == juce::File())
-        showMessage ("No bank selected",
-                     what + " is kept until the plug-in is closed, but no bank is selected to store it in.\n"
-                            "Choose or create a bank with the Bank button, then save again.");
-    else
-        showMessage ("Bank not saved", what +
-                                           " is kept until the plug-in is closed, but the bank file could "
-                                           "not be written:\n" +
-                                           processor.resourceJsonFile.getFullPathName());
+    if (processor.bankProblem.isNotEmpty())
+        return "The bank \"" + processor.currentBank + "\" cannot be read: " + processor.bankProblem +
+               ". It is kept as it is and nothing is saved into it.";
+    if (!processor.refusedRecords.isEmpty())
+        return "Presets of the bank \"" + processor.currentBank + "\" left out (they stay in the file):\n" +
+               processor.refusedRecords.joinIntoString ("\n");
+    return {};
+}
+
+void ControlPanel::showBankProblem()
+{
+    const auto problem = describeBankProblem (processor);
+    presetSelector.setTextWhenNoChoicesAvailable (processor.bankProblem.isNotEmpty() ? "Bank cannot be read"
+                                                                                     : juce::String());
+    presetSelector.setTooltip (problem);
+    bankButton.setTooltip (problem);
 }
 
 void ControlPanel::showMessage (const juce::String& title, const juce::String& message)

@@ -50,6 +50,10 @@ public:
         stored selection); changes nothing when they already show it. */
     void showProcessorSelection();
 
+    /** Why the processor's current bank cannot be read, or which of its records were left out, in words for
+        the user; empty when neither. */
+    static juce::String describeBankProblem (const QuvexSynthAudioProcessor& processor);
+
     /** The dialog this strip has open (a name prompt, a question or a message), or nullptr. */
     juce::AlertWindow* getOpenDialog() const noexcept;
     /** The bank browser's window while it is open, or nullptr. */
@@ -98,8 +102,10 @@ private:
     int storedProgramNumber() const;
     void presetNameEntered (int result, const juce::String& name);
     void deleteCurrentPreset();
-    /** Writes the program list to the current bank's file; tells the user when that is impossible. */
-    void writeBankOrReport (const juce::String& what);
+    /** The name prompt of "Save Preset" with `message` and `text` in its editor. */
+    void openPresetNamePrompt (const juce::String& message, const juce::String& text);
+    /** Shows why the current bank cannot be read (or which records were left out) in the selector. */
+    void showBankProblem();
     void clearRandomizeMarks();
     void showMessage (const juce::String& title, const juce::String& message);
 

@@ -79,7 +79,8 @@ struct SaveCase
     const char* name;
     const char* typed;
     bool saved;
-    const char* shown; // in the selector
+    const char* shown;  // in the selector
+    const char* reason; // part of the message of a refusal
 };
 
 void PrintTo (const SaveCase& c, std::ostream* os)
@@ -88,13 +89,13 @@ void PrintTo (const SaveCase& c, std::ostream* os)
 }
 
 const SaveCase saveCases[] = {
-    {"PlainName", "Warm Lead", true, "Warm Lead"},
-    {"EmptyNameAsTyped", "", true, "(no name)"},
-    {"SlashIsNoFileName", "Pads / Strings", true, "Pads / Strings"},
-    {"LineBreakRefused", "two\nlines", false, ""},
+    {"PlainName", "Warm Lead", true, "Warm Lead", ""},
+    {"EmptyNameAsTyped", "", true, "(no name)", ""},
+    {"SlashIsNoFileName", "Pads / Strings", true, "Pads / Strings", ""},
+    {"LineBreakRefused", "two\nlines", false, "", "control character"},
     {"OverlongRefused",
-     "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789x", false,
-     ""},
+     "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789x", false, "",
+     "longer than 100 characters"},
 };
 
 class SavePreset : public ControlPanelTest, public ::testing::WithParamInterface<SaveCase>
@@ -125,9 +126,15 @@ TEST_P (SavePreset, AppendsSelectsAppliesAndRewritesTheBankOrRefusesWithAMessage
     {
         EXPECT_EQ (processor->programs.size(), 3u);
         EXPECT_EQ (banks.getChildFile ("Mine.json").loadFileAsString(), fileBefore);
-        ASSERT_NE (strip->getOpenDialog(), nullptr); // the reason, in the dialog colours
-        EXPECT_EQ (strip->getOpenDialog()->findColour (juce::AlertWindow::textColourId), juce::Colours::orange);
-        EXPECT_TRUE (answerDialog (strip->getOpenDialog(), "OK"));
+        // The prompt is still there with the typed text and the reason, in the dialog colours.
+        auto* again = strip->getOpenDialog();
+        ASSERT_NE (again, nullptr);
+        EXPECT_EQ (again, strip->nameDialog.getComponent());
+        EXPECT_EQ (again->getTextEditorContents ("Preset"), juce::String::fromUTF8 (c.typed));
+        EXPECT_TRUE (again->getDescription().contains (c.reason)) << again->getDescription();
+        EXPECT_EQ (again->findColour (juce::AlertWindow::textColourId), juce::Colours::orange);
+        EXPECT_TRUE (answerDialog (again, "Cancel"));
+        EXPECT_EQ (strip->getOpenDialog(), nullptr);
         return;
     }
     ASSERT_EQ (processor->programs.size(), 4u);
@@ -299,15 +306,16 @@ TEST_F (ControlPanelTest, FactoryPresetsAskFirstThenRestoreTheFactoryBank)
     EXPECT_EQ (strip->presetSelector.getItemText (48), "Factory 49");
 }
 
-TEST_F (ControlPanelTest, WithNoBankLeftSavingKeepsThePresetAndSaysWhy)
+TEST_F (ControlPanelTest, WithNoBankLeftSavingIsRefusedWithTheReason)
 {
     ASSERT_TRUE (processor->deleteBank ("Factory")); // the current bank: none is current now
     openStrip();
     ASSERT_TRUE (press (strip->saveButton));
     ASSERT_TRUE (answerDialog (strip->nameDialog.getComponent(), "OK"));
-    EXPECT_EQ (processor->programs.size(), 1u);
+    EXPECT_EQ (processor->programs.size(), 0u);
     ASSERT_NE (strip->getOpenDialog(), nullptr);
-    EXPECT_EQ (strip->getOpenDialog()->getName(), "No bank selected");
+    EXPECT_EQ (strip->getOpenDialog()->getName(), "Preset not saved");
+    EXPECT_TRUE (strip->getOpenDialog()->getDescription().startsWith ("No bank is selected"));
     EXPECT_FALSE (banks.getChildFile ("Factory.json").exists());
 }
 

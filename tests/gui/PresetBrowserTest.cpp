@@ -155,6 +155,7 @@ struct NewBankCase
 {
     const char* name;
     const char* typed;
+    const char* reason; // part of the message shown
 };
 
 void PrintTo (const NewBankCase& c, std::ostream* os)
@@ -163,21 +164,21 @@ void PrintTo (const NewBankCase& c, std::ostream* os)
 }
 
 const NewBankCase refusedNames[] = {
-    {"ExistingBank", "Pads"},
-    {"ExistingFileThatIsNoBank", "notes"},
-    {"Empty", ""},
-    {"ParentFolder", "../escape"},
-    {"Subfolder", "sub/bank"},
-    {"Hidden", ".hidden"},
-    {"SurroundingSpace", " Pads"},
-    {"LineBreak", "two\nlines"},
+    {"ExistingBank", "Pads", "already exists"},
+    {"ExistingFileThatIsNoBank", "notes", "already holds a file named \"notes.json\""},
+    {"Empty", "", "Please type a name"},
+    {"ParentFolder", "../escape", "starts with a dot"},
+    {"Subfolder", "sub/bank", "path separator"},
+    {"Hidden", ".hidden", "starts with a dot"},
+    {"SurroundingSpace", " Pads", "starts or ends with a space"},
+    {"LineBreak", "two\nlines", "control character"},
 };
 
 class RefusedBankName : public PresetBrowserTest, public ::testing::WithParamInterface<NewBankCase>
 {
 };
 
-TEST_P (RefusedBankName, WritesNothingAndSaysWhyInTheDialogColours)
+TEST_P (RefusedBankName, WritesNothingAndKeepsTheTypedTextWithTheReason)
 {
     const auto before = treeListing();
     const auto notesBefore = banks.getChildFile ("notes.json").loadFileAsString();
@@ -191,12 +192,16 @@ TEST_P (RefusedBankName, WritesNothingAndSaysWhyInTheDialogColours)
     dialog->getTextEditor ("Bank")->setText (GetParam().typed);
     ASSERT_TRUE (answerDialog (dialog, "OK"));
 
-    auto* message = browser->getOpenDialog();
-    ASSERT_NE (message, nullptr);
-    EXPECT_EQ (message->getName(), "Bank not created");
-    EXPECT_EQ (message->findColour (juce::AlertWindow::textColourId), juce::Colours::orange);
-    EXPECT_EQ (message->findColour (juce::AlertWindow::backgroundColourId), juce::Colours::black);
-    EXPECT_TRUE (answerDialog (message, "OK"));
+    // The prompt is still there with what was typed and why it cannot be used, in the dialog colours.
+    auto* again = browser->getOpenDialog();
+    ASSERT_NE (again, nullptr);
+    EXPECT_EQ (again, browser->bankNameDialog.getComponent());
+    EXPECT_EQ (again->getName(), "Add Preset");
+    EXPECT_EQ (again->getTextEditorContents ("Bank"), juce::String (GetParam().typed));
+    EXPECT_TRUE (again->getDescription().contains (GetParam().reason)) << again->getDescription();
+    EXPECT_EQ (again->findColour (juce::AlertWindow::textColourId), juce::Colours::orange);
+    EXPECT_EQ (again->findColour (juce::AlertWindow::backgroundColourId), juce::Colours::black);
+    EXPECT_TRUE (answerDialog (again, "Cancel"));
 
     EXPECT_EQ (treeListing(), before);
     EXPECT_EQ (banks.getChildFile ("notes.json").loadFileAsString(), notesBefore);
@@ -206,6 +211,45 @@ TEST_P (RefusedBankName, WritesNothingAndSaysWhyInTheDialogColours)
 
 INSTANTIATE_TEST_SUITE_P (Names, RefusedBankName, ::testing::ValuesIn (refusedNames),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST_F (PresetBrowserTest, BankThatCannotBeReadSaysWhyAndIsLeftAsItIs)
+{
+    const std::string latin1 = "{\n\"QuvexSynthPresets\": [{\"PresetName\": \"Caf\xe9\"}]}";
+    ASSERT_TRUE (banks.getChildFile ("Edited.json").replaceWithData (latin1.data(), latin1.size()));
+    browser.reset();
+    browser = std::make_unique<PresetPanelManager> (*processor, strip.get());
+    EXPECT_FALSE (browser->bankProblemLabel.isVisible());
+    const int row = bankRow ("Edited");
+    ASSERT_GE (row, 0);
+    ASSERT_TRUE (clickRow (browser->bankList, row));
+
+    EXPECT_EQ (processor->currentBank, "Edited");
+    EXPECT_EQ (browser->presetsModel->names.size(), 0);
+    EXPECT_TRUE (browser->bankProblemLabel.isVisible());
+    EXPECT_TRUE (browser->bankProblemLabel.getText().contains ("\"Edited\" cannot be read: it is not UTF-8 text"))
+        << browser->bankProblemLabel.getText();
+    EXPECT_EQ (strip->bankButton.getButtonText(), "Bank (Edited: cannot be read)");
+    EXPECT_EQ (strip->presetSelector.getTooltip(), browser->bankProblemLabel.getText());
+
+    // Save Preset into it is refused with the reason; the file stays as it was.
+    ASSERT_TRUE (press (strip->saveButton));
+    strip->nameDialog->getTextEditor ("Preset")->setText ("Mine");
+    ASSERT_TRUE (answerDialog (strip->nameDialog.getComponent(), "OK"));
+    auto* message = strip->getOpenDialog();
+    ASSERT_NE (message, nullptr);
+    EXPECT_EQ (message->getName(), "Preset not saved");
+    EXPECT_TRUE (message->getDescription().contains ("cannot be read: it is not UTF-8 text"))
+        << message->getDescription();
+    EXPECT_TRUE (answerDialog (message, "OK"));
+    juce::MemoryBlock after;
+    ASSERT_TRUE (banks.getChildFile ("Edited.json").loadFileAsData (after));
+    EXPECT_EQ (after, juce::MemoryBlock (latin1.data(), latin1.size()));
+
+    // Another bank clears the note.
+    ASSERT_TRUE (clickRow (browser->bankList, bankRow ("Pads")));
+    EXPECT_FALSE (browser->bankProblemLabel.isVisible());
+    EXPECT_EQ (strip->bankButton.getButtonText(), "Bank (Pads)");
+}
 
 TEST_F (PresetBrowserTest, NewBankIsWrittenEmptyListedAndMadeCurrent)
 {

@@ -200,6 +200,7 @@ struct MalformedCase
     const char* name;
     std::string content;
     int expectedPrograms;
+    const char* problem; // part of the reason shown; empty for a bank that can be read
 };
 
 std::string deepNesting()
@@ -207,28 +208,42 @@ std::string deepNesting()
     return "{\"QuvexSynthPresets\": " + std::string (200000, '[') + std::string (200000, ']') + "}";
 }
 
+const std::string byteOrderMark = "\xef\xbb\xbf";
+
+/** Each bad bank file with what the user sees: the programs listed, or why the bank cannot be read (a part
+    of the reason shown). A bank that cannot be read refuses a save and stays byte-identical. */
 const MalformedCase malformedCases[] = {
-    {"EmptyFile", "", 0},
-    {"LongInteger", "{\"QuvexSynthPresets\": [{\"XCOORD0\": 2222222222222222222222}]}", 0},
-    {"AbsurdExponent", "{\"QuvexSynthPresets\": [{\"XCOORD0\": 1e300000094901161}]}", 0},
-    {"InvalidUtf8", "{\"QuvexSynthPresets\": [{\"PresetName\": \"\xff\xff\xff\xff\xff\xff\xff\xff\"}]}", 0},
+    {"EmptyFile", "", 0, ""},
+    {"OnlyWhiteSpace", " \n\t\n", 0, "holds no text"},
+    {"LongInteger", "{\"QuvexSynthPresets\": [{\"XCOORD0\": 2222222222222222222222}]}", 0, "more than 18 digits"},
+    {"NineteenDigits", "{\"QuvexSynthPresets\": [{\"XCOORD0\": 1234567890123456789}]}", 0, "more than 18 digits"},
+    {"AbsurdExponent", "{\"QuvexSynthPresets\": [{\"XCOORD0\": 1e300000094901161}]}", 0, "exponent"},
+    {"NaNLiteral", "{\"QuvexSynthPresets\": [{\"cutoff\": NaN}]}", 0, "not valid JSON"},
+    {"InvalidUtf8", "{\"QuvexSynthPresets\": [{\"PresetName\": \"\xff\xff\xff\xff\xff\xff\xff\xff\"}]}", 0,
+     "not UTF-8"},
+    {"Latin1Name", "{\n\"QuvexSynthPresets\": [{\"PresetName\": \"Caf\xe9\"}]}", 0, "not UTF-8"},
     // C0 A2 is an overlong '"': a lenient decoder would end the string early.
-    {"OverlongUtf8", "{\"QuvexSynthPresets\": [{\"PresetName\": \"a\xc0\xa2}]}", 0},
-    {"NotJson", "this is not a bank", 0},
-    {"TruncatedJson", "{\"QuvexSynthPresets\": [{\"PresetName\": \"a\", \"cutoff\": 0.5", 0},
-    {"RootNotObject", "[1, 2, 3]", 0},
-    {"ArrayUnderAnotherKey", "{\"Programs\": [{}]}", 0},
-    {"RootKeyNotArray", "{\"QuvexSynthPresets\": 5}", 0},
-    {"DeepNesting", deepNesting(), 0},
-    {"ElementNotObject", "{\"QuvexSynthPresets\": [7, \"text\", null]}", 3},
+    {"OverlongUtf8", "{\"QuvexSynthPresets\": [{\"PresetName\": \"a\xc0\xa2}]}", 0, "not UTF-8"},
+    {"NotJson", "this is not a bank", 0, "not valid JSON"},
+    {"TruncatedJson", "{\"QuvexSynthPresets\": [{\"PresetName\": \"a\", \"cutoff\": 0.5", 0, "not valid JSON"},
+    {"RootNotObject", "[1, 2, 3]", 0, "not a bank document"},
+    {"ArrayUnderAnotherKey", "{\"Programs\": [{}]}", 0, "holds no \"QuvexSynthPresets\" list"},
+    {"RootKeyNotArray", "{\"QuvexSynthPresets\": 5}", 0, "holds no \"QuvexSynthPresets\" list"},
+    {"DeepNesting", deepNesting(), 0, "nests deeper than"},
+    {"ByteOrderMark", byteOrderMark + "{\n\"QuvexSynthPresets\": [{\"PresetName\": \"a\"}, {\"PresetName\": \"b\"}]}",
+     2, ""},
+    {"ElementNotObject", "{\"QuvexSynthPresets\": [7, \"text\", null]}", 3, ""},
+    {"NameNotText",
+     "{\"QuvexSynthPresets\": [{\"PresetName\": 12}, {\"PresetName\": {\"x\": 1}}, {\"PresetName\": \"kept\"}]}", 1,
+     ""},
     {"WrongTypes",
-     "{\"QuvexSynthPresets\": [{\"PresetName\": 12, \"cutoff\": \"abc\", \"q\": [1, 2], \"fm\": {\"x\": 1},"
+     "{\"QuvexSynthPresets\": [{\"PresetName\": \"12\", \"cutoff\": \"abc\", \"q\": [1, 2], \"fm\": {\"x\": 1},"
      " \"EFFECTCONN0-11\": 0.9, \"EFFECTCONN0-1\": -1.5, \"syhthMono\": 0.5}]}",
-     1},
+     1, ""},
     {"HugeNumbers",
      "{\"QuvexSynthPresets\": [{\"cutoff\": 1e300, \"q\": -1e400, \"XCOORD0\": 1e30, \"EFFECTCONN1-2\": -1e30,"
      " \"PAREFFECTCONNVOL0-1\": 1e39, \"CHORUSRATE\": 1e400, \"volumegen\": 123456789}]}",
-     1},
+     1, ""},
 };
 
 class MalformedBankTest : public BankFileTest, public ::testing::WithParamInterface<MalformedCase>
@@ -236,7 +251,7 @@ class MalformedBankTest : public BankFileTest, public ::testing::WithParamInterf
 };
 } // namespace
 
-TEST_P (MalformedBankTest, LoadsWhatItCanAndNeverLeavesParametersOutOfRange)
+TEST_P (MalformedBankTest, LoadsWhatItCanSaysWhyItCannotAndNeverWritesOverIt)
 {
     const auto& c = GetParam();
     ASSERT_TRUE (banks.createDirectory());
@@ -245,6 +260,22 @@ TEST_P (MalformedBankTest, LoadsWhatItCanAndNeverLeavesParametersOutOfRange)
     processor->setAndGetPresetJson ("Bad");
     ASSERT_EQ ((int) processor->programs.size(), c.expectedPrograms);
 
+    const juce::String problem (c.problem);
+    if (problem.isNotEmpty())
+    {
+        EXPECT_TRUE (processor->bankProblem.contains (problem)) << processor->bankProblem;
+        // Neither a save, a deletion, nor a whole rewrite touches it; each says why.
+        const auto refusal = processor->savePresetToBank ("New");
+        EXPECT_TRUE (refusal.contains ("cannot be read") && refusal.contains (problem)) << refusal;
+        processor->addFactoryProgram (0);
+        EXPECT_FALSE (processor->writePresetToFileJSON());
+        juce::MemoryBlock after;
+        ASSERT_TRUE (bank ("Bad").loadFileAsData (after));
+        EXPECT_EQ (after, juce::MemoryBlock (c.content.data(), c.content.size()));
+        return;
+    }
+    EXPECT_TRUE (processor->bankProblem.isEmpty()) << processor->bankProblem;
+
     for (const auto& program : processor->programs)
     {
         for (auto value : programToColumns (*program))
@@ -252,6 +283,20 @@ TEST_P (MalformedBankTest, LoadsWhatItCanAndNeverLeavesParametersOutOfRange)
         for (auto value : program->effectValues)
             EXPECT_TRUE (std::isfinite (value));
     }
+
+    // A save adds to what the file holds; records left out on reading stay in the file.
+    ASSERT_EQ (processor->savePresetToBank ("Added"), "");
+    const auto reread = bank_files::readBank (bank ("Bad"));
+    ASSERT_EQ ((int) reread.programs.size(), c.expectedPrograms + 1);
+    EXPECT_EQ (reread.programs.back().name, "Added");
+    EXPECT_EQ (reread.refusedRecords, processor->refusedRecords);
+    if (juce::String (c.name) == "NameNotText")
+    {
+        EXPECT_EQ (processor->refusedRecords,
+                   juce::StringArray ({"record 1: its name is not text", "record 2: its name is not text"}));
+        EXPECT_EQ (processor->programs[0]->name, "kept");
+    }
+    processor->setAndGetPresetJson ("Bad");
     if (c.expectedPrograms == 0)
         return;
 
