@@ -4,6 +4,7 @@
 // that is not a regular file is refused before any work and leaves every file as it was; and a render
 // stopped by a signal leaves nothing behind.
 
+#include "presets/BankFiles.h"
 #include "presets/PresetTestSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -689,4 +690,40 @@ TEST_F (CommandLineTools, RendererFollowsTheFilesProgramChangesUnlessToldNotTo)
     const auto ignored = runTool ("synth-render", ignoring);
     EXPECT_EQ (ignored.exitCode, 0) << ignored.output;
     EXPECT_FALSE (ignored.output.contains ("program change")) << ignored.output;
+}
+
+TEST_F (CommandLineTools, FactoryInstallerSaysWhetherItInstalledKeptOrCouldNotReadTheBank)
+{
+    const auto factory = banks.getChildFile ("Factory.json");
+    const auto first = runTool ("install-factory-bank", {});
+    EXPECT_EQ (first.exitCode, 0) << first.output;
+    EXPECT_EQ (first.output, "installed " + factory.getFullPathName() + " (49 programs)\n");
+    const auto second = runTool ("install-factory-bank", {});
+    EXPECT_EQ (second.exitCode, 0) << second.output;
+    EXPECT_EQ (second.output, "kept " + factory.getFullPathName() + " (49 programs)\n");
+
+    // A factory bank edited in another program so that it cannot be read is kept, byte for byte.
+    const std::string latin1 = "{\n\"QuvexSynthPresets\": [{\"PresetName\": \"Caf\xe9\"}]}";
+    ASSERT_TRUE (factory.replaceWithData (latin1.data(), latin1.size()));
+    const auto unreadable = runTool ("install-factory-bank", {});
+    EXPECT_EQ (unreadable.exitCode, 1) << unreadable.output;
+    EXPECT_TRUE (unreadable.output.contains ("kept " + factory.getFullPathName() +
+                                             ", which cannot be read (it is not UTF-8 text"))
+        << unreadable.output;
+    juce::MemoryBlock after;
+    ASSERT_TRUE (factory.loadFileAsData (after));
+    EXPECT_EQ (after, juce::MemoryBlock (latin1.data(), latin1.size()));
+}
+
+TEST_F (CommandLineTools, RelativeBankFolderIsTakenFromTheWorkingDirectory)
+{
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (root.setAsCurrentWorkingDirectory());
+    ::setenv ("QUVEX_BANK_DIR", "relative/banks", 1);
+    const auto result = runTool ("install-factory-bank", {});
+    previous.setAsCurrentWorkingDirectory();
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    const auto installed = root.getChildFile ("relative/banks/Factory.json");
+    EXPECT_EQ (result.output, "installed " + installed.getFullPathName() + " (49 programs)\n");
+    EXPECT_EQ (bank_files::readBank (installed).programs.size(), 49u);
 }
