@@ -7,7 +7,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 # check name and its time limit in seconds (the editor scenario takes two to three minutes on a busy
 # 2-core machine, the others about a minute; the limits leave room for a busier one)
-checks=(lv2-turtle:60 standalone:300 editor-scenario:420 jalv:300)
+checks=(lv2-turtle:60 standalone:300 editor-scenario:420 jalv:300 bank-bom:180)
 
 failed=()
 for entry in "${checks[@]}"; do
