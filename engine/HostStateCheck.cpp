@@ -2,7 +2,9 @@
 
 #include "engine/ExternalText.h"
 
+#include <cmath>
 #include <cstring>
+#include <set>
 
 namespace host_state
 {
@@ -136,5 +138,30 @@ ReadResult read (const void* data, size_t sizeInBytes)
         return refuse ("the root element is <" + result.xml->getTagName().substring (0, 40) + ">, not <" +
                        juce::String (rootTag) + ">");
     return result;
+}
+void keepOnlyKnownEntries (juce::ValueTree& state, const std::function<bool (const juce::String& id)>& isParameter)
+{
+    std::set<juce::String> seen;
+    for (int i = 0; i < state.getNumChildren();)
+    {
+        const auto child = state.getChild (i);
+        bool keep = false;
+        if (child.hasType ("PARAM"))
+        {
+            const auto id = child.getProperty ("id").toString();
+            // A value that is not a finite number would reach the DSP as NaN: that parameter then takes the
+            // value the state gives parameters it does not mention.
+            keep = isParameter (id) && std::isfinite ((float) child.getProperty ("value")) && seen.insert (id).second;
+        }
+        else
+        {
+            for (const auto* tag : knownChildTags)
+                keep = keep || child.hasType (tag);
+        }
+        if (keep)
+            ++i;
+        else
+            state.removeChild (i, nullptr);
+    }
 }
 } // namespace host_state

@@ -7,7 +7,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <juce_data_structures/juce_data_structures.h>
+
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace host_state
@@ -32,6 +35,17 @@ struct ReadResult
  *  the bytes present), the size bound, well-formed UTF-8, no processing instruction inside the elements, the
  *  nesting bound, well-formed XML and the root element. Linear in the size of the data before any parsing. */
 ReadResult read (const void* data, size_t sizeInBytes);
+
+/** The children of the state's root, besides the parameters' PARAM entries, that the instrument stores: the
+ *  routing window's size, the panel colours and the stored bank and preset ("lastSizeEffectWindow"), and the
+ *  editor's size ("lastSizeMainWindow"). A new family of settings stored in a child of its own adds its tag
+ *  here; any other child of a restored state is dropped, so that it is not saved again. */
+inline constexpr const char* knownChildTags[] = {"lastSizeEffectWindow", "lastSizeMainWindow"};
+
+/** Leaves in a restored state tree only what the instrument knows: the first PARAM entry of each parameter
+ *  (`isParameter` names them) whose value is a finite number, and the children named in knownChildTags.
+ *  Unknown and repeated parameters and stray elements would otherwise be saved again with every state. */
+void keepOnlyKnownEntries (juce::ValueTree& state, const std::function<bool (const juce::String& id)>& isParameter);
 
 /** The deepest element nesting of XML text (comments, CDATA, instructions, declarations and quoted attribute
  *  values skipped), or -1 as soon as it passes `limit` or the markup is unterminated. Never recurses. */

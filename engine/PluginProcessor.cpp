@@ -851,14 +851,8 @@ void QuvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
                 auto restored = juce::ValueTree::fromXml (*xml);
                 if (restored.isValid())
                 {
-                    // A value that is not a finite number would reach the DSP as NaN: such entries are dropped,
-                    // so those parameters take the value the state gives unmentioned parameters.
-                    for (int i = restored.getNumChildren(); --i >= 0;)
-                    {
-                        auto child = restored.getChild (i);
-                        if (child.hasType ("PARAM") && !std::isfinite ((float) child.getProperty ("value")))
-                            restored.removeChild (i, nullptr);
-                    }
+                    host_state::keepOnlyKnownEntries (restored, [this] (const juce::String& id)
+                                                      { return valueTreeState.getParameter (id) != nullptr; });
                     valueTreeState.replaceState (restored);
                     followStoredOscillatorQuality();
                     readMidiLearnFromState();

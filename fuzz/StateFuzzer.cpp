@@ -1,7 +1,36 @@
 // Host state blobs: any byte sequence handed to setStateInformation must neither crash nor leave the
-// processor producing non-finite output.
+// processor producing non-finite output, and the state saved afterwards holds only what the instrument
+// knows (one PARAM entry per parameter and its own settings children). The corpus seeds nesting at, past
+// and far past the nesting limit.
 
 #include "FuzzSupport.h"
+
+#include "engine/HostStateCheck.h"
+
+namespace
+{
+void checkSavedStateHoldsOnlyKnownEntries (QuvexSynthAudioProcessor& processor)
+{
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto state = host_state::read (saved.getData(), saved.getSize());
+    if (state.xml == nullptr)
+        std::abort(); // the instrument's own state must always be readable
+    int params = 0;
+    for (auto* child : state.xml->getChildIterator())
+    {
+        bool known =
+            child->hasTagName ("PARAM") && processor.valueTreeState.getParameter (child->getStringAttribute ("id"));
+        for (const auto* tag : host_state::knownChildTags)
+            known = known || child->hasTagName (tag);
+        if (!known)
+            std::abort();
+        params += child->hasTagName ("PARAM") ? 1 : 0;
+    }
+    if (params != processor.getParameters().size())
+        std::abort();
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -20,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         out.writeByte (0);
     }
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    checkSavedStateHoldsOnlyKnownEntries (processor);
 
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);

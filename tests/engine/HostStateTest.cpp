@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace test_support;
 
 namespace
@@ -153,6 +155,42 @@ TEST (HostState, ReadsWhatIsPresentAndDropsNonFiniteValues)
     EXPECT_FLOAT_EQ (value (p, "fm"), 0.0f);        // default
     EXPECT_FLOAT_EQ (value (p, "volumegen"), 2.0f); // clamped to its range
     EXPECT_EQ (p.currentBank, "Factory");           // no BankString: the factory bank
+}
+
+TEST (HostState, SavesOnlyWhatTheInstrumentKnowsAfterARestore)
+{
+    QuvexSynthAudioProcessor p;
+    const juce::String xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <DekkSynth>"
+                             "<PARAM id=\"cutoff\" value=\"0.125\"/><PARAM id=\"cutoff\" value=\"0.5\"/>"
+                             "<PARAM id=\"noSuchParameter\" value=\"1\"/><PARAM value=\"2\"/>"
+                             "<Junk><Deeper><Deepest/></Deeper></Junk>"
+                             "<lastSizeEffectWindow width=\"900\" BankString=\"Factory\"/>"
+                             "<lastSizeMainWindow width=\"1100\"/></DekkSynth>";
+    restore (p, blobFromXml (xml));
+    EXPECT_FLOAT_EQ (value (p, "cutoff"), 0.125f); // the first entry counts
+
+    const auto saved = saveState (p);
+    const auto* bytes = static_cast<const char*> (saved.getData());
+    auto again =
+        juce::parseXML (juce::String::fromUTF8 (bytes + 8, (int) juce::ByteOrder::littleEndianInt (bytes + 4)));
+    ASSERT_NE (again, nullptr);
+    std::map<juce::String, int> params;
+    juce::StringArray others;
+    for (auto* child : again->getChildIterator())
+    {
+        if (child->hasTagName ("PARAM"))
+            ++params[child->getStringAttribute ("id")];
+        else
+            others.add (child->getTagName());
+    }
+    EXPECT_EQ (params.size(), p.getParameters().size());
+    EXPECT_EQ (params["cutoff"], 1);
+    EXPECT_EQ (params.count ("noSuchParameter"), 0u);
+    EXPECT_EQ (params.count (""), 0u);
+    others.sort (false);
+    EXPECT_EQ (others, juce::StringArray ({"lastSizeEffectWindow", "lastSizeMainWindow"}));
+    EXPECT_EQ (again->getChildByName ("lastSizeEffectWindow")->getIntAttribute ("width"), 900);
+    EXPECT_EQ (again->getChildByName ("lastSizeMainWindow")->getIntAttribute ("width"), 1100);
 }
 
 TEST (HostState, NestingDepthSkipsWhatIsNotAnElementAndStopsAtItsLimit)
