@@ -48,7 +48,8 @@ void QuvexSynthAudioProcessor::readPresetToFileJSON()
     programs.clear();
     bankProblem = {};
     refusedRecords.clear();
-    auto contents = resourceJsonFile != juce::File() ? bank_files::readBank (resourceJsonFile) : bank_files::BankContents{};
+    auto contents =
+        resourceJsonFile != juce::File() ? bank_files::readBank (resourceJsonFile) : bank_files::BankContents{};
     if (resourceJsonFile != juce::File() && contents.state == bank_files::BankContents::State::missing)
     {
         // An empty placeholder: not listed as a bank until something is written.
