@@ -160,12 +160,13 @@ TEST (HostState, ReadsWhatIsPresentAndDropsNonFiniteValues)
 TEST (HostState, SavesOnlyWhatTheInstrumentKnowsAfterARestore)
 {
     QuvexSynthAudioProcessor p;
-    const juce::String xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <DekkSynth>"
-                             "<PARAM id=\"cutoff\" value=\"0.125\"/><PARAM id=\"cutoff\" value=\"0.5\"/>"
-                             "<PARAM id=\"noSuchParameter\" value=\"1\"/><PARAM value=\"2\"/>"
-                             "<Junk><Deeper><Deepest/></Deeper></Junk>"
-                             "<lastSizeEffectWindow width=\"900\" BankString=\"Factory\"/>"
-                             "<lastSizeMainWindow width=\"1100\"/><oscillatorQuality value=\"high\"/></DekkSynth>";
+    const juce::String xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <DekkSynth>"
+        "<PARAM id=\"cutoff\" value=\"0.125\"/><PARAM id=\"cutoff\" value=\"0.5\"/>"
+        "<PARAM id=\"noSuchParameter\" value=\"1\"/><PARAM value=\"2\"/>"
+        "<Junk><Deeper><Deepest/></Deeper></Junk>"
+        "<lastSizeEffectWindow width=\"900\" BankString=\"Factory\"/>"
+        "<lastSizeMainWindow width=\"1100\"/><oscillatorQuality value=\"high\"/><midiLearn/></DekkSynth>";
     restore (p, blobFromXml (xml));
     EXPECT_FLOAT_EQ (value (p, "cutoff"), 0.125f); // the first entry counts
 
@@ -188,7 +189,8 @@ TEST (HostState, SavesOnlyWhatTheInstrumentKnowsAfterARestore)
     EXPECT_EQ (params.count ("noSuchParameter"), 0u);
     EXPECT_EQ (params.count (""), 0u);
     others.sort (false);
-    EXPECT_EQ (others, juce::StringArray ({"lastSizeEffectWindow", "lastSizeMainWindow", "oscillatorQuality"}));
+    EXPECT_EQ (others,
+               juce::StringArray ({"lastSizeEffectWindow", "lastSizeMainWindow", "midiLearn", "oscillatorQuality"}));
     EXPECT_EQ (again->getChildByName ("lastSizeEffectWindow")->getIntAttribute ("width"), 900);
     EXPECT_EQ (again->getChildByName ("lastSizeMainWindow")->getIntAttribute ("width"), 1100);
 }
