@@ -194,6 +194,7 @@ QuvexSynthAudioProcessor::QuvexSynthAudioProcessor()
 
             synth.clearSounds();
             synth.addSound (new SynthSound());
+            synth.setTuning (&tuning);
 
             effectMatrix.assign ((size_t) numEffectNodes, std::vector<int> ((size_t) numEffectNodes, 0));
             effectCounts.assign ((size_t) numEffectNodes, EffectCount{});
@@ -374,6 +375,7 @@ void QuvexSynthAudioProcessor::rebuildVoices (double sampleRate, int samplesPerB
     for (int i = 0; i < numPolyVoices; ++i)
     {
         auto* voice = fresh.add (new SynthVoice (&waveTables, synthParameters, i, &lfoWaveTables));
+        voice->setTuning (&tuning);
         voice->setCurrentPlaybackSampleRate (sampleRate);
         voice->prepare_to_play (sampleRate, samplesPerBlock);
     }
@@ -425,6 +427,7 @@ void QuvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 {
     const juce::ScopedNoDenormals noDenormals;
     hostParameterSync.blockProcessed();
+    tuning.takeLatest(); // notes of this block start with the newest tuning
     const int numSamples = buffer.getNumSamples();
     currentBlockSize = numSamples;
     activeChannels = juce::jmin (buffer.getNumChannels(), 2);
@@ -858,6 +861,7 @@ void QuvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
                     readMidiLearnFromState();
                     matrixChanged.store (true, std::memory_order_release);
                     stateRestored = true;
+                    restoreTuningFromState();
                     // A parameter whose value the restore left as it was may still differ in the host's copy.
                     hostParameterSync.tellHostAfterRestore();
                 }

@@ -6,6 +6,7 @@
 #include "engine/MidiLearn.h"
 #include "engine/PluginParameters.h"
 #include "engine/SleepState.h"
+#include "engine/Tuning.h"
 #include "engine/WaveTables.h"
 #include "presets/BankFiles.h"
 #include "presets/QuvexSynthProgram.h"
@@ -80,7 +81,13 @@ public:
     juce::SynthesiserVoice* findFreeVoice (juce::SynthesiserSound* soundToPlay, int midiChannel, int midiNoteNumber,
                                            bool stealIfNoneAvailable) const override;
 
+    /** The tuning whose unmapped keys start no note (nullptr: every key plays). */
+    void setTuning (const SynthTuning* newTuning) noexcept { tuning = newTuning; }
+    /** A key the tuning leaves unmapped is silent: it neither takes nor steals a voice. */
+    void noteOn (int midiChannel, int midiNoteNumber, float velocity) override;
+
 private:
+    const SynthTuning* tuning = nullptr;
     bool sustainLatched = false; // audio thread only
     bool monophonic = false;     // audio thread only (or while nothing renders)
     int monoVoiceIndex = 0;      // index into voices of the mono voice
@@ -205,6 +212,23 @@ public:
     {
         return synthParameters.oscillatorQuality.load (std::memory_order_relaxed);
     }
+    /** Which of the two Scala files loadTuningFile reads. */
+    enum class TuningFile
+    {
+        scale,  // .scl
+        mapping // .kbm
+    };
+    /** Loads a Scala scale or keyboard mapping from a file and keeps its text in the state (child "TUNING"),
+        so that the session keeps its tuning on another machine. A file that cannot be read or is refused
+        leaves the tuning as it was; the message names the file, the line and what was expected. Message
+        thread. */
+    juce::Result loadTuningFile (const juce::File& file, TuningFile kind);
+    /** The same with a file's text already read; fileName is what the editor shows and messages name. */
+    juce::Result loadTuningText (const juce::String& text, const juce::String& fileName, TuningFile kind);
+    /** Back to standard tuning; the state forgets the tuning files. Message thread. */
+    void resetTuning();
+    /** The loaded tuning (names and texts for the editor; the table the voices read). */
+    const SynthTuning& getTuning() const noexcept { return tuning; }
 
     /** Writes the four colour attributes of "lastSizeEffectWindow" from the editor's colour settings. */
     void setAllEColorValue (juce::Colour mainColour, float overlayLevel);
@@ -505,6 +529,13 @@ private:
         void timerCallback() override { function(); }
     };
     MidiDispatchTimer midiDispatchTimer;
+    // The tuning (ProcessorTuning.cpp).
+    SynthTuning tuning;
+    /** Writes the loaded files' names and texts into the state child "TUNING" (removed in standard tuning). */
+    void storeTuningInState();
+    /** After a restore: the tuning the state stores, or standard tuning for a state without one or with
+        a text that is refused. */
+    void restoreTuningFromState();
 
     void applyProgram (const QuvexSynthProgram& program);
     QuvexSynthProgram makeFactoryProgram (int row, int number) const;

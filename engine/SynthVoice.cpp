@@ -1,5 +1,7 @@
 #include "engine/SynthVoice.h"
 
+#include "engine/Tuning.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -143,7 +145,11 @@ int SynthVoice::computeGlideSteps() const noexcept
 void SynthVoice::startNote (int midiNoteNumber, float noteVelocity, juce::SynthesiserSound*, int wheel)
 {
     velocity = noteVelocity;
-    noteFrequency = 440.0 * std::pow (2.0, (midiNoteNumber - 69) / 12.0);
+    const TuningTable* table = tuning != nullptr ? &tuning->current() : nullptr;
+    if (table != nullptr && table->retuned)
+        noteFrequency = table->frequencyHz[(size_t) juce::jlimit (0, KeyboardMapping::numKeys - 1, midiNoteNumber)];
+    else
+        noteFrequency = 440.0 * std::pow (2.0, (midiNoteNumber - 69) / 12.0);
     bentFrequency = noteFrequency * pitchWheelFactor (wheel);
 
     // The first note after preparation starts at its own pitch rather than gliding up from 0 Hz;

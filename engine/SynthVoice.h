@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+class SynthTuning;
+
 /** The synthesiser's single sound: applies to every note and channel. */
 class SynthSound : public juce::SynthesiserSound
 {
@@ -88,6 +90,8 @@ public:
         glideStarted = isVoiceActive();
     }
     int getGlideSteps() const noexcept { return glideSteps; }
+    /** The tuning notes take their frequencies from (nullptr or a standard table: 440 x 2^((note - 69) / 12)). */
+    void setTuning (const SynthTuning* newTuning) noexcept { tuning = newTuning; }
 
 private:
     /** Everything one oscillator set owns, plus the values it works out once per block. */
@@ -168,5 +172,6 @@ private:
     double glideFactor = 1.0 / (512.0 * 250.0);
 
     std::array<OscSet, numSets> sets;
+    const SynthTuning* tuning = nullptr; // read on the audio thread at note start
     std::uint64_t renderCalls = 0;
 };

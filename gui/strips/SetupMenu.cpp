@@ -2,6 +2,7 @@
 
 #include "gui/strips/MidiMenuSection.h"
 #include "gui/strips/OscillatorQualitySection.h"
+#include "gui/strips/TuningMenuSection.h"
 
 namespace
 {
@@ -9,7 +10,7 @@ namespace
     beside its own code. */
 std::vector<SetupMenuButton::Section> setupMenuSections()
 {
-    return {oscillatorQualitySection(), addMidiMenuSection};
+    return {addTuningMenuSection, oscillatorQualitySection(), addMidiMenuSection};
 }
 } // namespace
 

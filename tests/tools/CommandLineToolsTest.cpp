@@ -130,6 +130,8 @@ const std::vector<BadInvocation> badInvocations{
     {"synth-render", {"@midi", "--out", "@out", "--frobnicate"}, "unknown option --frobnicate"},
     {"synth-render", {"@midi", "--out", "@out", "--block"}, "--block needs a value"},
     {"synth-render", {}, "usage: synth-render"},
+    {"synth-render", {"@midi", "--out", "@out", "--scl", "@midi"}, "song.mid, line 2: expected the number of pitches"},
+    {"synth-render", {"@midi", "--out", "@out", "--kbm", "@midi"}, "song.mid, line 1: expected the size of the map"},
     {"install-factory-bank", {"--force"}, "unknown option --force"},
     {"install-factory-bank", {"Factory"}, "unexpected argument \"Factory\""},
     {"filmstrip-gen", {"--frobnicate"}, "unknown option --frobnicate"},

@@ -4,11 +4,13 @@
 //   synth-render --out render.wav [--sr 48000] [--block 256] [--tempo 120] [--tail 2]
 //                [--state host.state] [--bank Factory] [--program 3] [--set cutoff=0.5 ...]
 //                [--bits 32|24] [--quality standard|high] song.mid
+//                [--scl scale.scl [--kbm keys.kbm]] [--bits 32|24] song.mid
 //   synth-render --write-demo-midi demo.mid
 //   synth-render --aliasing saw:96|all [--quality standard|high] [--sr 48000] [--set ...]
 //
 // Exit status: 0 rendered (or --help), 1 a file could not be read or written, 2 a bad command line (an
-// unknown option, a bad value, a bank that does not exist, a program the bank does not hold). The
+// unknown option, a bad value, a bank that does not exist, a program the bank does not hold, a tuning file
+// that is refused). The
 // renderer only reads the bank folder: it never creates, changes or deletes a bank.
 
 #include "common/CommandLine.h"
@@ -62,6 +64,8 @@ struct Options
     std::optional<OscillatorQuality> quality; // empty: as the state gives it (Standard without one)
     juce::String aliasing;                    // "WAVE:NOTE" or "all"
     bool followProgramChanges = true;
+    juce::String scalePath;                   // Scala scale (.scl)
+    juce::String mappingPath;                 // Scala keyboard mapping (.kbm)
 };
 
 /** --max-length reaches at most a week. */
@@ -114,6 +118,10 @@ const std::vector<OptionRule>& optionRules()
              o.settings.emplace_back (v.upToFirstOccurrenceOf ("=", false, false).trim(),
                                       v.fromFirstOccurrenceOf ("=", false, false));
          }},
+        {"--scl", "FILE", "Scala scale to play in (replaces the state's tuning)",
+         [] (Options& o, const juce::String&, const juce::String& v) { o.scalePath = v; }},
+        {"--kbm", "FILE", "Scala keyboard mapping (with --scl, or alone for 12-tone equal)",
+         [] (Options& o, const juce::String&, const juce::String& v) { o.mappingPath = v; }},
         {"--bits", "32|24", "WAV sample format: 32-bit float (default) or 24-bit integer",
          [] (Options& o, const juce::String& a, const juce::String& v)
          {
@@ -342,6 +350,30 @@ juce::MemoryBlock readStateFile (const juce::String& path)
     return state;
 }
 
+/** Applies --scl and --kbm: a file that cannot be read fails with exitFailure, a file the parser refuses with
+    exitUsage and the parser's message (file, line and what was expected). */
+void applyTuning (QuvexSynthAudioProcessor& processor, const Options& options)
+{
+    if (options.scalePath.isEmpty() && options.mappingPath.isEmpty())
+        return;
+    processor.resetTuning();
+    const auto load = [&processor] (const juce::String& path, QuvexSynthAudioProcessor::TuningFile kind)
+    {
+        const auto file = fileFromArgument (path);
+        const bool scale = kind == QuvexSynthAudioProcessor::TuningFile::scale;
+        const auto bytes = tool_files::requireInput (file, scale ? "the scale" : "the keyboard mapping",
+                                                     SynthTuning::largestFileBytes);
+        const auto outcome = processor.loadTuningText (SynthTuning::decodeText (bytes.getData(), bytes.getSize()),
+                                                       file.getFileName(), kind);
+        if (outcome.failed())
+            fail (outcome.getErrorMessage(), exitUsage);
+    };
+    if (options.scalePath.isNotEmpty())
+        load (options.scalePath, QuvexSynthAudioProcessor::TuningFile::scale);
+    if (options.mappingPath.isNotEmpty())
+        load (options.mappingPath, QuvexSynthAudioProcessor::TuningFile::mapping);
+}
+
 int render (const Options& options)
 {
     if (options.midiPath.isEmpty())
@@ -386,6 +418,7 @@ int render (const Options& options)
         processor.setOscillatorQuality (*options.quality);
     // The renderer's own option decides, whatever the state says: a render is asked for with or without them.
     processor.setRespondToProgramChange (options.followProgramChanges);
+    applyTuning (processor, options);
 
     // The render goes to a temporary file beside the output, which replaces the output only once it is
     // complete: a failure or an interruption never leaves a broken or emptied file.
