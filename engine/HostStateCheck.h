@@ -38,11 +38,12 @@ ReadResult read (const void* data, size_t sizeInBytes);
 
 /** The children of the state's root, besides the parameters' PARAM entries, that the instrument stores: the
  *  routing window's size, the panel colours and the stored bank and preset ("lastSizeEffectWindow"), and the
- *  editor's size ("lastSizeMainWindow"), the oscillator quality ("oscillatorQuality") and the learned MIDI assignments
+ *  editor's size ("lastSizeMainWindow"), the oscillator quality ("oscillatorQuality"), the tuning ("TUNING") and the
+ * learned MIDI assignments
  * ("midiLearn"). A new family of settings stored in a child of its own adds its tag here; any other child of a restored
  * state is dropped, so that it is not saved again. */
 inline constexpr const char* knownChildTags[] = {"lastSizeEffectWindow", "lastSizeMainWindow", "oscillatorQuality",
-                                                 "midiLearn"};
+                                                 "TUNING", "midiLearn"};
 
 /** Leaves in a restored state tree only what the instrument knows: the first PARAM entry of each parameter
  *  (`isParameter` names them) whose value is a finite number, and the children named in knownChildTags.
