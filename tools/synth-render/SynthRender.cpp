@@ -64,8 +64,8 @@ struct Options
     std::optional<OscillatorQuality> quality; // empty: as the state gives it (Standard without one)
     juce::String aliasing;                    // "WAVE:NOTE" or "all"
     bool followProgramChanges = true;
-    juce::String scalePath;                   // Scala scale (.scl)
-    juce::String mappingPath;                 // Scala keyboard mapping (.kbm)
+    juce::String scalePath;   // Scala scale (.scl)
+    juce::String mappingPath; // Scala keyboard mapping (.kbm)
 };
 
 /** --max-length reaches at most a week. */
