@@ -172,7 +172,7 @@ TEST_F (BankReportTest, RefusesWhatItCannotReportWithAClearMessageAndTouchesNoth
         {{"--bank", "sub/Tech3341"}, 2, {"refused the bank name", "path separator", "Tech3341"}},
         {{"--bank", "Empty"}, 2, {"the bank \"Empty\" is empty"}},
         {{"--bank-file", root.getChildFile ("missing.json").getFullPathName()}, 2, {"missing.json", "does not exist"}},
-        {{"--bank-file", phrase.getFullPathName()}, 2, {"not a bank file"}},
+        {{"--bank-file", phrase.getFullPathName()}, 1, {"cannot be read"}},
         {{"--bank", "Tech3341", "--phrase", root.getChildFile ("none.mid").getFullPathName()}, 2, {"phrase not found"}},
         {{"--bank", "Tech3341", "--programs", "3"}, 2, {"outside the bank's programs 1-2"}},
         {{"--bank", "Tech3341", "--bogus"}, 2, {"unknown option --bogus"}},
@@ -191,6 +191,33 @@ TEST_F (BankReportTest, RefusesWhatItCannotReportWithAClearMessageAndTouchesNoth
     EXPECT_TRUE (help.output.startsWith ("usage: bank-report")) << help.output;
 
     EXPECT_EQ (treeListing(), before) << "a refused report changed the bank folder";
+}
+
+TEST_F (BankReportTest, ABankThatCannotBeReadIsNamedWithItsReasonNotAsMissing)
+{
+    // One Latin-1 byte, as an editor using another encoding writes a name: the file is there but unreadable.
+    writeTestBank();
+    const char latin1[] = "{\n\"QuvexSynthPresets\": [ { \"PresetName\": \"caf\xe9\" } ]\n}";
+    ASSERT_TRUE (banks.getChildFile ("Latin.json").replaceWithData (latin1, sizeof (latin1) - 1));
+    const auto phrase = writeTonePhrase();
+    const auto before = treeListing();
+
+    const auto report = runBankReport ({"--bank", "Latin", "--phrase", phrase.getFullPathName()}, true);
+    EXPECT_EQ (report.exitCode, 1) << report.output;
+    EXPECT_TRUE (report.output.contains ("cannot be read (it is not UTF-8 text")) << report.output;
+
+    juce::ChildProcess render;
+    ASSERT_TRUE (
+        render.start (juce::StringArray{juce::String (QUVEX_TOOLS_DIR) + "/synth-render", "--bank", "Latin", "--out",
+                                        banks.getSiblingFile ("out.wav").getFullPathName(), phrase.getFullPathName()},
+                      juce::ChildProcess::wantStdErr));
+    const auto said = render.readAllProcessOutput();
+    ASSERT_TRUE (render.waitForProcessToFinish (240000));
+    EXPECT_EQ (render.getExitCode(), 1u) << said;
+    EXPECT_TRUE (said.contains ("Latin.json cannot be read (it is not UTF-8 text")) << said;
+    EXPECT_FALSE (said.contains ("no such bank")) << said;
+
+    EXPECT_EQ (treeListing(), before) << "a refused bank was changed";
 }
 
 TEST_F (BankReportTest, CreatesNoBankFolderWhenNoneExists)

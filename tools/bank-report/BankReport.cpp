@@ -253,10 +253,11 @@ std::vector<QuvexSynthProgram> readBankFile (const juce::File& file, const juce:
     if (file.getSize() == 0)
         fail ("the bank " + shownName + " is empty (" + file.getFullPathName() + " holds nothing); " +
               describeExistingBanks());
-    if (!bank_files::isBankFile (file))
-        fail ("refused " + file.getFullPathName() + ": not a bank file (its second line does not name \"" +
-              bank_files::pluginPresetFileCheckName + "\"); " + describeExistingBanks());
-    auto programs = bank_files::readBankPrograms (file);
+    auto contents = bank_files::readBank (file);
+    if (contents.isUnreadable())
+        fail ("the bank " + shownName + " (" + file.getFullPathName() + ") cannot be read (" + contents.problem + ")",
+              exitFailure);
+    auto programs = std::move (contents.programs);
     if (programs.empty())
         fail ("refused " + file.getFullPathName() + ": the bank holds no readable programs");
     return programs;

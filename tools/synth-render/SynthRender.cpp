@@ -283,7 +283,8 @@ juce::String existingBanksText()
 }
 
 /** Loads the bank given with --bank. Only a bank that exists is loaded: a refused name or a missing bank
-    is an error, and nothing is created in the bank folder. */
+    is a bad command line (exit 2), a bank file that cannot be read a failure (exit 1), and nothing is
+    created in the bank folder. */
 void loadBank (QuvexSynthAudioProcessor& processor, const juce::String& bankName)
 {
     const auto problem = bank_files::checkBankName (bankName);
@@ -291,6 +292,12 @@ void loadBank (QuvexSynthAudioProcessor& processor, const juce::String& bankName
         fail ("--bank \"" + bankName + "\": refused, " + bank_files::describeNameProblem (problem) + "; " +
                   existingBanksText(),
               exitUsage);
+    // A file that is there but cannot be read is not a missing bank: the user needs the reason.
+    if (const auto file = bank_files::bankFileFor (bankName); file.exists())
+        if (const auto contents = bank_files::readBank (file); contents.isUnreadable())
+            fail ("--bank \"" + bankName + "\": " + file.getFullPathName() + " cannot be read (" + contents.problem +
+                      ")",
+                  exitFailure);
     if (!bank_files::listBankNames().contains (bankName))
         fail ("--bank \"" + bankName + "\": no such bank; " + existingBanksText(), exitUsage);
     processor.setAndGetPresetJson (bankName);
