@@ -178,13 +178,16 @@ void ControlPanel::resized()
 
     int top = rowHeight;
     // Two narrow arrows at the right end of the caption's cell, just before the selector; the caption and the
-    // selector keep the room their texts need at every size.
-    const int stepWidth = juce::jmax (0, innerOf (rowAt (1)) * 3 / 5);
-    const int stepsLeft = sideMargin + leftWidth - 2 * stepWidth - rowPadding;
+    // selector keep the room their texts need at every size. The arrows stand a little taller than the caption's
+    // letters, centred on its line: they read as part of the caption and are still easy to hit.
+    const int stepHeight = juce::roundToInt ((float) innerOf (rowAt (1)) * 0.7f);
+    const int stepWidth = juce::jmax (0, stepHeight * 3 / 4);
+    const int stepsLeft = sideMargin + leftWidth - 2 * stepWidth - 2 * rowPadding;
+    const int stepTop = top + (rowAt (1) - stepHeight) / 2;
     caption.setBounds (sideMargin, top, juce::jmax (0, stepsLeft - sideMargin), rowAt (1));
     caption.setFont (juce::Font (textHeightFor (rowAt (1))));
-    previousButton.setBounds (stepsLeft, top + rowPadding, stepWidth, innerOf (rowAt (1)));
-    nextButton.setBounds (stepsLeft + stepWidth + rowPadding, top + rowPadding, stepWidth, innerOf (rowAt (1)));
+    previousButton.setBounds (stepsLeft, stepTop, stepWidth, stepHeight);
+    nextButton.setBounds (stepsLeft + stepWidth + 2 * rowPadding, stepTop, stepWidth, stepHeight);
     presetSelector.setBounds (half + sideMargin, top + rowPadding, rightWidth, innerOf (rowAt (1)));
 
     top += rowHeight;
