@@ -16,16 +16,13 @@ juce::String QuvexSynthAudioProcessor::getPresetFilePathName (juce::String fileN
 
 void QuvexSynthAudioProcessor::setAndGetPresetJson (juce::String bankName)
 {
-    programs.clear();
-    bankProblem = {};
-    refusedRecords.clear();
     // A name that cannot be a file name in the bank folder (from a host state, say) makes no bank current,
     // so that no later write can reach anything outside the folder.
     if (!bank_files::isSafeBankName (bankName))
     {
         currentBank = {};
         resourceJsonFile = juce::File();
-        publishProgramList();
+        takeBankContents ({});
         return;
     }
     currentBank = bankName;
@@ -45,9 +42,6 @@ void QuvexSynthAudioProcessor::takeBankContents (bank_files::BankContents conten
 
 void QuvexSynthAudioProcessor::readPresetToFileJSON()
 {
-    programs.clear();
-    bankProblem = {};
-    refusedRecords.clear();
     auto contents =
         resourceJsonFile != juce::File() ? bank_files::readBank (resourceJsonFile) : bank_files::BankContents{};
     if (resourceJsonFile != juce::File() && contents.state == bank_files::BankContents::State::missing)
