@@ -2,7 +2,7 @@
 
 // Envelope display: the attack-decay-sustain-release curves of both oscillator sets, edited by dragging.
 
-#include "gui/SlidersGroup.h"
+#include "gui/MySlider.h"
 #include "gui/displays/DisplayGeometry.h"
 #include "gui/displays/EditableDisplay.h"
 

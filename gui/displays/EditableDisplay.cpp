@@ -1,6 +1,6 @@
 #include "gui/displays/EditableDisplay.h"
 
-#include "gui/SlidersGroup.h"
+#include "gui/MySlider.h"
 #include "gui/displays/DisplayFrame.h"
 
 EditableDisplay::EditableDisplay (juce::String name) : overlayName (std::move (name)) {}

@@ -3,7 +3,7 @@
 // Filter response display: the magnitude response of both oscillator sets' filters over one decade, edited by
 // dragging (horizontal movement moves the cutoff, vertical movement the resonance).
 
-#include "gui/SlidersGroup.h"
+#include "gui/MySlider.h"
 #include "gui/displays/DisplayGeometry.h"
 #include "gui/displays/EditableDisplay.h"
 
