@@ -1,7 +1,6 @@
 #include "gui/effectpanels/EffectPanel.h"
 
 #include "engine/EffectGraph.h"
-#include "gui/routing/RoutingGeometry.h"
 
 EffectPanel::EffectPanel (QuvexSynthAudioProcessor& owner)
     : processor (owner), reverb (owner), delay (owner), chorus (owner), decimator (owner), pitchShifter (owner),
@@ -18,6 +17,12 @@ EffectPanel::EffectPanel (QuvexSynthAudioProcessor& owner)
         };
         addAndMakeVisible (panel);
     }
+}
+
+int EffectPanel::panelWidthForStrip (int stripWidth) noexcept
+{
+    const float scale = (float) stripWidth / (float) referenceStripWidth;
+    return (int) ((float) basePanelWidth * scale);
 }
 
 EffectPanelBase* EffectPanel::panelFor (int node) const noexcept
@@ -40,8 +45,7 @@ void EffectPanel::paint (juce::Graphics& g)
 
 void EffectPanel::resized()
 {
-    // The strip spans the whole window, so its width gives the window's scale.
-    const int step = routing::panelWidth (routing::scaleForWidth (getWidth()));
+    const int step = panelWidthForStrip (getWidth());
     int x = 0;
     for (auto* panel : panels)
     {

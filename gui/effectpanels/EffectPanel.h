@@ -20,6 +20,12 @@ public:
     /** Highlights (or returns to normal) the title of node's panel; nodes other than 1-10 do nothing. */
     void setFocusEffect (int node, bool focused);
 
+    /** Width of one panel in a strip this wide. The strip spans its window, whose scale is its width over
+        1000 px; a panel is 100 px at scale 1 (the last one is cut to what is left). */
+    static int panelWidthForStrip (int stripWidth) noexcept;
+    static constexpr int basePanelWidth = 100;       // px at scale 1
+    static constexpr int referenceStripWidth = 1000; // px: the strip's width at scale 1
+
     /** The panel of node 1-10, or nullptr. */
     EffectPanelBase* panelFor (int node) const noexcept;
 

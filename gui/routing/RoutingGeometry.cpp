@@ -27,11 +27,6 @@ int panelStripHeight (int windowHeight, float scale) noexcept
     return juce::jmin (windowHeight, (int) ((float) basePanelStripHeight * scale));
 }
 
-int panelWidth (float scale) noexcept
-{
-    return (int) ((float) basePanelWidth * scale);
-}
-
 juce::Point<int> boxCentre (juce::Rectangle<int> box) noexcept
 {
     return {box.getX() + box.getWidth() / 2, box.getY() + box.getHeight() / 2};

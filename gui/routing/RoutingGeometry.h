@@ -17,7 +17,6 @@ constexpr int baseWindowHeight = 600;     // px; the window keeps this 5:3 shape
 constexpr int baseBoxWidth = 70;          // px at scale 1
 constexpr int baseBoxHeight = 40;         // px at scale 1
 constexpr int basePanelStripHeight = 250; // px at scale 1: the effect panels docked at the bottom
-constexpr int basePanelWidth = 100;       // px at scale 1: one effect panel
 
 constexpr int pressRadius = 30;          // px from a box centre (or its output point) that picks it
 constexpr int handleRadius = 20;         // px from a connection handle that hovers or grabs it
@@ -55,8 +54,6 @@ float scaleForWidth (int windowWidth) noexcept;
 juce::Rectangle<int> boxBounds (float xCoord, float yCoord, float scale) noexcept;
 /** Height of the docked panel strip: min(window height, 250 x scale). */
 int panelStripHeight (int windowHeight, float scale) noexcept;
-/** Width of one effect panel: 100 x scale. */
-int panelWidth (float scale) noexcept;
 
 /** Centre of a box, with integer halves. */
 juce::Point<int> boxCentre (juce::Rectangle<int> box) noexcept;

@@ -34,7 +34,7 @@ TEST_P (RoutingSize, FunctionsGiveTheScaledGeometry)
     const auto box = routing::boxBounds (200.0f, 100.0f, scale);
     EXPECT_EQ (box, juce::Rectangle<int> ((int) (200 * c.scale), (int) (100 * c.scale), c.boxWidth, c.boxHeight));
     EXPECT_EQ (routing::panelStripHeight (c.height, scale), c.stripHeight);
-    EXPECT_EQ (routing::panelWidth (scale), c.panelWidth);
+    EXPECT_EQ (EffectPanel::panelWidthForStrip (c.width), c.panelWidth);
 }
 
 TEST_P (RoutingSize, RealWindowLaysOutItsBoxesStripAndPanels)
