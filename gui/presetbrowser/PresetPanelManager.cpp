@@ -1,7 +1,6 @@
 #include "gui/presetbrowser/PresetPanelManager.h"
 
 #include "gui/presetbrowser/PresetDialogs.h"
-#include "gui/strips/ControlPanel.h"
 #include "presets/BankFiles.h"
 
 namespace
@@ -113,8 +112,19 @@ void PresetsListBoxModel::selectedRowsChanged (int lastRowSelected)
         listener->selectedFilesChanged (this);
 }
 
+juce::String describeBankProblem (const QuvexSynthAudioProcessor& processor)
+{
+    if (processor.bankProblem.isNotEmpty())
+        return "The bank \"" + processor.currentBank + "\" cannot be read: " + processor.bankProblem +
+               ". It is kept as it is and nothing is saved into it.";
+    if (!processor.refusedRecords.isEmpty())
+        return "Presets of the bank \"" + processor.currentBank + "\" left out (they stay in the file):\n" +
+               processor.refusedRecords.joinIntoString ("\n");
+    return {};
+}
+
 //==============================================================================
-PresetPanelManager::PresetPanelManager (QuvexSynthAudioProcessor& owner, ControlPanel* strip)
+PresetPanelManager::PresetPanelManager (QuvexSynthAudioProcessor& owner, PresetBrowserListener* strip)
     : bankModel (std::make_unique<BankListBoxModel> (&owner, this)),
       presetsModel (std::make_unique<PresetsListBoxModel> (&owner, this)), controlPanel (strip), processor (owner)
 {
@@ -201,7 +211,7 @@ void PresetPanelManager::resized()
 
 void PresetPanelManager::showBankProblem()
 {
-    const auto problem = ControlPanel::describeBankProblem (processor);
+    const auto problem = describeBankProblem (processor);
     bankProblemLabel.setText (problem, juce::dontSendNotification);
     bankProblemLabel.setVisible (problem.isNotEmpty());
 }
@@ -254,10 +264,7 @@ void PresetPanelManager::updateNeededList (juce::String bank, juce::StringArray 
     presetList.scrollToEnsureRowIsOnscreen (0);
 
     if (controlPanel != nullptr)
-    {
-        controlPanel->refillPresetSelector();
-        controlPanel->setBankButtonText (bank);
-    }
+        controlPanel->browserShowsBank (bank);
 }
 
 //==============================================================================

@@ -11,7 +11,18 @@
 #include <memory>
 #include <vector>
 
-class ControlPanel;
+/** Told by the browser of what the preset strip that opened it shows too. */
+class PresetBrowserListener
+{
+public:
+    virtual ~PresetBrowserListener() = default;
+    /** The browser now lists `bank` and has applied its first program. */
+    virtual void browserShowsBank (const juce::String& bank) = 0;
+};
+
+/** Why the processor's current bank cannot be read, or which of its records were left out, in words for the
+    user; empty when neither. The strip's selector and the browser both show it. */
+juce::String describeBankProblem (const QuvexSynthAudioProcessor& processor);
 
 /** Selected rows and the browser's button texts. */
 inline const juce::Colour bankPresetColour = juce::Colours::coral;
@@ -89,7 +100,7 @@ public:
 
     /** Lists the banks and the current bank's presets; `strip` (may be null) is the preset strip that opened
         the browser and follows every bank change. */
-    PresetPanelManager (QuvexSynthAudioProcessor& owner, ControlPanel* strip);
+    PresetPanelManager (QuvexSynthAudioProcessor& owner, PresetBrowserListener* strip);
     ~PresetPanelManager() override;
 
     void paint (juce::Graphics& g) override;
@@ -119,7 +130,7 @@ public:
     juce::Label presetsLabel{{}, "Presets"};
     /** Over the preset list while the current bank cannot be read (or records were left out): why. */
     juce::Label bankProblemLabel;
-    ControlPanel* controlPanel;
+    PresetBrowserListener* controlPanel; // the preset strip that opened the browser, or null
     QuvexSynthAudioProcessor& processor;
     /** The bank-name dialog while it is open (it deletes itself when dismissed). */
     juce::Component::SafePointer<juce::AlertWindow> bankNameDialog;

@@ -3,7 +3,6 @@
 #include "gui/EditorGlobals.h"
 #include "gui/SlidersGroup.h"
 #include "gui/presetbrowser/PresetDialogs.h"
-#include "gui/presetbrowser/PresetPanelManager.h"
 #include "gui/strips/StripPainting.h"
 #include "presets/BankFiles.h"
 
@@ -384,15 +383,10 @@ void ControlPanel::factoryConfirmed()
                                                       processor.lastBankWriteProblem + ")");
 }
 
-juce::String ControlPanel::describeBankProblem (const QuvexSynthAudioProcessor& processor)
+void ControlPanel::browserShowsBank (const juce::String& bank)
 {
-    if (processor.bankProblem.isNotEmpty())
-        return "The bank \"" + processor.currentBank + "\" cannot be read: " + processor.bankProblem +
-               ". It is kept as it is and nothing is saved into it.";
-    if (!processor.refusedRecords.isEmpty())
-        return "Presets of the bank \"" + processor.currentBank + "\" left out (they stay in the file):\n" +
-               processor.refusedRecords.joinIntoString ("\n");
-    return {};
+    refillPresetSelector();
+    setBankButtonText (bank);
 }
 
 void ControlPanel::showBankProblem()

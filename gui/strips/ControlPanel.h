@@ -9,6 +9,7 @@
 #include "gui/KnobLookAndFeel.h"
 #include "gui/attachments/ParameterMidiMenu.h"
 #include "gui/attachments/PolledAttachments.h"
+#include "gui/presetbrowser/PresetPanelManager.h"
 #include "gui/strips/SetupMenu.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,7 +19,10 @@
 
 /** The preset strip. Program and bank changes go through the processor's program and bank calls; every
     question to the user is an asynchronous dialog (no nested modal loop runs inside a plug-in). */
-class ControlPanel : public juce::Component, private juce::ChangeListener, private juce::Timer
+class ControlPanel : public juce::Component,
+                     public PresetBrowserListener,
+                     private juce::ChangeListener,
+                     private juce::Timer
 {
 public:
     explicit ControlPanel (QuvexSynthAudioProcessor& owner);
@@ -44,15 +48,13 @@ public:
     /** Opens the bank browser (or brings the open one to the front). */
     void openBankBrowser();
 
+    /** The bank browser switched bank: the selector and the bank button follow. */
+    void browserShowsBank (const juce::String& bank) override;
     /** Refills the preset selector with the programs of the current bank and selects the stored one. */
     void refillPresetSelector();
     /** Brings the selector and the bank button in line with the processor (program list, current bank,
         stored selection); changes nothing when they already show it. */
     void showProcessorSelection();
-
-    /** Why the processor's current bank cannot be read, or which of its records were left out, in words for
-        the user; empty when neither. */
-    static juce::String describeBankProblem (const QuvexSynthAudioProcessor& processor);
 
     /** The dialog this strip has open (a name prompt, a question or a message), or nullptr. */
     juce::AlertWindow* getOpenDialog() const noexcept;
