@@ -2,9 +2,9 @@
 
 #include "engine/MidiLearnMap.h"
 
-void addMidiMenuSection (juce::PopupMenu& menu, SetupMenuButton& button)
+void addMidiMenuSection (juce::PopupMenu& menu, const SetupMenuContext& context)
 {
-    auto& processor = button.processor;
+    auto& processor = context.processor;
     menu.addSectionHeader ("MIDI");
     const bool responds = processor.midiLearn.respondsToProgramChange();
     menu.addItem (midi_menu::respondText, true, responds,

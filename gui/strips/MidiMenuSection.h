@@ -3,10 +3,10 @@
 // The "MIDI" section of the strip's "Setup" menu: the program-change setting and the command that clears every
 // learned controller of the instance.
 
-#include "gui/strips/SetupMenu.h"
+#include "gui/strips/SetupMenuSection.h"
 
-/** Adds the section's header and items to menu; the items act on button's processor. */
-void addMidiMenuSection (juce::PopupMenu& menu, SetupMenuButton& button);
+/** Adds the section's header and items to menu; the items act on the context's processor. */
+void addMidiMenuSection (juce::PopupMenu& menu, const SetupMenuContext& context);
 
 namespace midi_menu
 {

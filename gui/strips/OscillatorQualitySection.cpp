@@ -1,12 +1,12 @@
 #include "gui/strips/OscillatorQualitySection.h"
 
-SetupMenuButton::Section oscillatorQualitySection()
+SetupMenuSection oscillatorQualitySection()
 {
-    return [] (juce::PopupMenu& menu, SetupMenuButton& button)
+    return [] (juce::PopupMenu& menu, const SetupMenuContext& context)
     {
         menu.addSectionHeader ("Oscillators");
         // The processor outlives every editor, so the items may keep a reference to it.
-        auto& processor = button.processor;
+        auto& processor = context.processor;
         const auto current = processor.getOscillatorQuality();
         for (const auto& [text, quality] :
              {std::pair{"Standard", OscillatorQuality::standard}, std::pair{"High", OscillatorQuality::high}})

@@ -28,7 +28,7 @@ juce::PopupMenu SetupMenuButton::buildMenu()
     {
         if (menu.getNumItems() > 0)
             menu.addSeparator();
-        section (menu, *this);
+        section (menu, SetupMenuContext{processor, this, &fileChooser});
     }
     return menu;
 }

@@ -5,6 +5,7 @@
 // code and adds them as one section of the menu (SetupMenu.cpp lists the sections).
 
 #include "engine/PluginProcessor.h"
+#include "gui/strips/SetupMenuSection.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,8 +16,7 @@
 class SetupMenuButton : public juce::TextButton
 {
 public:
-    /** Adds one family's items to the menu; each item acts through its own callback, on the message thread. */
-    using Section = std::function<void (juce::PopupMenu&, SetupMenuButton&)>;
+    using Section = SetupMenuSection;
 
     explicit SetupMenuButton (QuvexSynthAudioProcessor& owner);
 

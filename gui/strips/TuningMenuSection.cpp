@@ -20,30 +20,32 @@ void addInfoItem (juce::PopupMenu& menu, const juce::String& text)
 }
 } // namespace
 
-void chooseTuningFile (SetupMenuButton& button, QuvexSynthAudioProcessor::TuningFile kind)
+void chooseTuningFile (const SetupMenuContext& context, QuvexSynthAudioProcessor::TuningFile kind)
 {
+    if (context.anchor == nullptr || context.fileChooser == nullptr)
+        return;
     const bool scale = kind == QuvexSynthAudioProcessor::TuningFile::scale;
-    button.fileChooser = std::make_unique<juce::FileChooser> (
-        scale ? "Load a Scala scale" : "Load a Scala keyboard mapping", lastTuningFolder(), scale ? "*.scl" : "*.kbm");
+    auto& fileChooser = *context.fileChooser;
+    fileChooser = std::make_unique<juce::FileChooser> (scale ? "Load a Scala scale" : "Load a Scala keyboard mapping",
+                                                       lastTuningFolder(), scale ? "*.scl" : "*.kbm");
     const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-    juce::Component::SafePointer<SetupMenuButton> safeButton (&button);
-    button.fileChooser->launchAsync (flags,
-                                     [safeButton, kind] (const juce::FileChooser& chooser)
-                                     {
-                                         const auto file = chooser.getResult();
-                                         if (safeButton == nullptr || file == juce::File())
-                                             return;
-                                         lastTuningFolder() = file.getParentDirectory();
-                                         const auto outcome = safeButton->processor.loadTuningFile (file, kind);
-                                         if (outcome.failed())
-                                             preset_dialogs::showMessage (safeButton->getTopLevelComponent(), "Tuning",
-                                                                          outcome.getErrorMessage());
-                                     });
+    fileChooser->launchAsync (flags,
+                              [context, kind] (const juce::FileChooser& chooser)
+                              {
+                                  const auto file = chooser.getResult();
+                                  if (context.anchor == nullptr || file == juce::File())
+                                      return;
+                                  lastTuningFolder() = file.getParentDirectory();
+                                  const auto outcome = context.processor.loadTuningFile (file, kind);
+                                  if (outcome.failed())
+                                      preset_dialogs::showMessage (context.anchor->getTopLevelComponent(), "Tuning",
+                                                                   outcome.getErrorMessage());
+                              });
 }
 
-void addTuningMenuSection (juce::PopupMenu& menu, SetupMenuButton& button)
+void addTuningMenuSection (juce::PopupMenu& menu, const SetupMenuContext& context)
 {
-    const auto& tuning = button.processor.getTuning();
+    const auto& tuning = context.processor.getTuning();
     menu.addSectionHeader ("Tuning");
     if (tuning.isStandard())
         addInfoItem (menu, "Standard tuning (12-tone equal, A = 440 Hz)");
@@ -58,23 +60,14 @@ void addTuningMenuSection (juce::PopupMenu& menu, SetupMenuButton& button)
                                                                 : mappingName));
     }
 
-    juce::Component::SafePointer<SetupMenuButton> safeButton (&button);
     menu.addItem ("Load Scale (.scl)...",
-                  [safeButton]
-                  {
-                      if (safeButton != nullptr)
-                          chooseTuningFile (*safeButton, QuvexSynthAudioProcessor::TuningFile::scale);
-                  });
+                  [context] { chooseTuningFile (context, QuvexSynthAudioProcessor::TuningFile::scale); });
     menu.addItem ("Load Keyboard Mapping (.kbm)...",
-                  [safeButton]
-                  {
-                      if (safeButton != nullptr)
-                          chooseTuningFile (*safeButton, QuvexSynthAudioProcessor::TuningFile::mapping);
-                  });
+                  [context] { chooseTuningFile (context, QuvexSynthAudioProcessor::TuningFile::mapping); });
     menu.addItem ("Reset to Standard Tuning", !tuning.isStandard(), false,
-                  [safeButton]
+                  [context]
                   {
-                      if (safeButton != nullptr)
-                          safeButton->processor.resetTuning();
+                      if (context.anchor != nullptr)
+                          context.processor.resetTuning();
                   });
 }

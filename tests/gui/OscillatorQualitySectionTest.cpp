@@ -1,4 +1,5 @@
 #include "gui/strips/OscillatorQualitySection.h"
+#include "gui/strips/SetupMenu.h"
 #include "presets/PresetTestSupport.h"
 
 #include <gtest/gtest.h>
