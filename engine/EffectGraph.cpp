@@ -1,22 +1,5 @@
 #include "engine/EffectGraph.h"
 
-#include "engine/PluginProcessor.h"
-
-const std::array<EffectProcessData, numEffectNodes> effectProcessData{{
-    {0, "In", &QuvexSynthAudioProcessor::processBlockIn, 0xFFF5F5DC},
-    {1, "Reverb", &QuvexSynthAudioProcessor::processBlockReverb, 0xFF91B2C7},
-    {2, "Delay", &QuvexSynthAudioProcessor::processBlockDleay, 0xFF9E91C7},
-    {3, "Chorus", &QuvexSynthAudioProcessor::processBlockChorus, 0xFFC791C2},
-    {4, "Phaser", &QuvexSynthAudioProcessor::processBlockPhaser, 0xFFC79193},
-    {5, "Distortion", &QuvexSynthAudioProcessor::processBlockDistortion, 0xFFC7BD91},
-    {6, "Decimator", &QuvexSynthAudioProcessor::processBlockDecimator, 0xFFA3C791},
-    {7, "Vibrato", &QuvexSynthAudioProcessor::processBlockVibrato, 0xFF91C7AD},
-    {8, "Tremola", &QuvexSynthAudioProcessor::processBlockTremolo, 0xFFFDE0D9},
-    {9, "PitchShift", &QuvexSynthAudioProcessor::processBlockPitchShifter, 0xFFCAEFD1},
-    {10, "CombFilter", &QuvexSynthAudioProcessor::processBlockCombFilter, 0xFFFCFFE9},
-    {11, "Out", &QuvexSynthAudioProcessor::processBlockOut, 0xFFF5F5DC},
-}};
-
 juce::String connectionSwitchId (int from, int to)
 {
     return juce::String (EffectConnStr) + juce::String (from) + "-" + juce::String (to);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The effect network's node table and the editing rules of its connection matrix. The traversal
-// itself lives in the processor, which owns the node buffers.
+// itself lives in the processor (engine/ProcessorEffectGraph.cpp), which owns the node buffers.
 
 #include "engine/ParametersData.h"
 
