@@ -67,10 +67,3 @@ void QuvexSynthAudioProcessor::restoreTuningFromState()
                      child[mappingTextAttribute].toString(), child[mappingNameAttribute].toString());
     storeTuningInState();
 }
-
-void QuvexSynthesiser::noteOn (int midiChannel, int midiNoteNumber, float velocity)
-{
-    if (tuning != nullptr && !tuning->current().isMapped (midiNoteNumber))
-        return;
-    juce::Synthesiser::noteOn (midiChannel, midiNoteNumber, velocity);
-}
