@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/EffectUnits.h"
+#include "engine/AnalysisTap.h"
 #include "engine/EffectGraph.h"
 #include "engine/HostParameterSync.h"
 #include "engine/MidiLearn.h"
@@ -27,7 +28,7 @@
 using BlockSmoother = juce::LinearSmoothedValue<float>;
 
 /** The instrument's audio processor: owns the parameters, voices, wavetables, effect graph, effects,
-    program list and the analysis buffers that the editor draws. */
+    program list and the analysis tap that the editor draws from. */
 class QuvexSynthAudioProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
@@ -187,23 +188,24 @@ public:
     void processBlockCombFilter (juce::AudioBuffer<float>&, juce::MidiBuffer&);
     void processBlockOut (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
 
-    /** Copies the latest oscilloscope snapshot (1024 samples, oldest first). Any thread. */
-    void copyScopeSnapshot (float* destination, int numSamples) const noexcept;
+    // What the analysers read (engine/AnalysisTap.h). Any thread.
+    /** Copies the latest oscilloscope snapshot (1024 samples, oldest first). */
+    void copyScopeSnapshot (float* destination, int numSamples) const noexcept
+    {
+        analysisTap.copyScopeSnapshot (destination, numSamples);
+    }
     /** Reads and lowers the clip amount shown by the editor. */
-    float getClipOvershoot() const noexcept { return clipOvershoot.load (std::memory_order_relaxed); }
-    void setClipOvershoot (float value) noexcept { clipOvershoot.store (value, std::memory_order_relaxed); }
+    float getClipOvershoot() const noexcept { return analysisTap.getClipOvershoot(); }
+    void setClipOvershoot (float value) noexcept { analysisTap.setClipOvershoot (value); }
     /** Replaces the clip amount by desired only if it still equals expected; otherwise loads the current
         amount into expected and returns false. The editor lowers the amount this way, so that a raise by
         the audio thread in the meantime is never overwritten. */
     bool exchangeClipOvershoot (float& expected, float desired) noexcept
     {
-        return clipOvershoot.compare_exchange_strong (expected, desired, std::memory_order_relaxed);
+        return analysisTap.exchangeClipOvershoot (expected, desired);
     }
     /** Current meter level of channel 0 or 1 in decibels (-100 at rest). */
-    float getMeterLevel (int channel) const noexcept
-    {
-        return meterLevelsDb[(size_t) juce::jlimit (0, 1, channel)].load (std::memory_order_relaxed);
-    }
+    float getMeterLevel (int channel) const noexcept { return analysisTap.getMeterLevel (channel); }
 
     /** The sleep path (engine/SleepState.h) is on by default; off, every block is rendered in full, as
         render comparisons and tests need. Any thread; takes effect at the next block. */
@@ -255,25 +257,19 @@ private:
 public:
     juce::AudioProcessorValueTreeState& valueTreeState;
 
-    static constexpr int scopeSize = 1024;
-    static constexpr float meterFloorDb = -100.0f; // meter level at rest
-    static constexpr int fftSize = 1024;
+    static constexpr int scopeSize = AnalysisTap::scopeSize;
+    static constexpr float meterFloorDb = AnalysisTap::meterFloorDb; // meter level at rest
+    static constexpr int fftSize = AnalysisTap::fftSize;
 
-    juce::AudioBuffer<float> scopeBuffer; // oscilloscope ring, audio thread only
-    /** Snapshot of the ring taken at each wrap (oldest first); element-wise atomics so the editor may
-        read it while the audio thread publishes the next one. */
-    std::array<std::atomic<float>, scopeSize> scopeSnapshot{};
-    int scopeIndex = 0;
+    /** The oscilloscope, spectrum hand-over, clip amount and meters of the finished output. */
+    AnalysisTap analysisTap;
+    /** The spectrum hand-over (the tap's): samples in 0-1023, zeros in 1024-2047, written by the audio
+        thread only while fftBlockReady is false; the spectrum view reads it while fftBlockReady is true
+        and then clears the flag. */
+    decltype (AnalysisTap::fftData)& fftData = analysisTap.fftData;
+    std::atomic<bool>& fftBlockReady = analysisTap.fftBlockReady;
 
     PluginParameters synthParameters;
-    std::atomic<float> clipOvershoot{0.0f};
-
-    std::array<float, fftSize> fftFifo{};
-    /** Samples in 0-1023, zeros in 1024-2047. Written by the audio thread only while fftBlockReady is false;
-        the spectrum view reads it while fftBlockReady is true and then clears the flag. */
-    std::array<float, fftSize * 2> fftData{};
-    int fftFifoIndex = 0;
-    std::atomic<bool> fftBlockReady{false};
 
     juce::MidiKeyboardState keyboardState;
 
@@ -373,10 +369,6 @@ public:
     juce::StringArray randomizeFilter;
 
     float previousMasterGain = 0.5f;
-    std::array<BlockSmoother, 2> meterLevels;
-    int meterRampSteps = 0;
-    /** Published meter values for the editor. */
-    std::array<std::atomic<float>, 2> meterLevelsDb{};
 
     /** Sample rate and block size of the last preparation. */
     double preparedSampleRate = 44100.0;
@@ -412,10 +404,6 @@ private:
         they are settled on their parameters, unless publishAlways). */
     void advanceBlockSmoothers (int numSamples, bool publishAlways = false);
     void applyMasterGainAndClip (juce::AudioBuffer<float>& buffer);
-    void feedAnalysis (const juce::AudioBuffer<float>& buffer);
-    void updateMeters (const juce::AudioBuffer<float>& buffer);
-    /** One block of meter ballistics for channel c towards a block level in decibels. */
-    void advanceMeter (size_t channel, int numSamples, float levelDb) noexcept;
 
     // The sleep path (ProcessorSleep.cpp).
     /** Runs an effect unit on its node buffer, or, asleep, moves it on through silence. */

@@ -58,10 +58,7 @@ bool QuvexSynthAudioProcessor::fallAsleep() noexcept
 
     // The analysis views show silence: an empty scope trace now, zero blocks for the spectrum as the
     // samples would have arrived.
-    scopeBuffer.clear();
-    for (auto& sample : scopeSnapshot)
-        sample.store (0.0f, std::memory_order_relaxed);
-    fftFifo.fill (0.0f);
+    analysisTap.showSilence();
     state.spectrumCleared = false;
 
     state.fallAsleep();
@@ -115,28 +112,5 @@ void QuvexSynthAudioProcessor::sleepThroughBlock (juce::AudioBuffer<float>& buff
     previousMasterGain = PluginParameters::read (masterVolume);
     previousDryWet = PluginParameters::read (effectDryWet);
 
-    // The scope ring holds zeros and its snapshot shows them; only the write position moves on.
-    scopeIndex = (scopeIndex + numSamples) % scopeSize;
-    // The spectrum gets a silent block every fftSize samples, as it would awake. Its view transforms
-    // the block in place, and silence transforms to silence, so the zeros are written only once.
-    for (int n = 0; n < numSamples;)
-    {
-        if (fftFifoIndex == fftSize)
-        {
-            if (!fftBlockReady.load (std::memory_order_acquire))
-            {
-                if (!sleepState.spectrumCleared)
-                    fftData.fill (0.0f);
-                sleepState.spectrumCleared = true;
-                fftBlockReady.store (true, std::memory_order_release);
-            }
-            fftFifoIndex = 0;
-        }
-        const int run = juce::jmin (numSamples - n, fftSize - fftFifoIndex);
-        fftFifoIndex += run;
-        n += run;
-    }
-    for (size_t c = 0; c < (size_t) activeChannels; ++c)
-        if (meterLevels[c].isSmoothing() || meterLevels[c].getCurrentValue() != meterFloorDb)
-            advanceMeter (c, numSamples, meterFloorDb); // still falling
+    analysisTap.keepTimeThroughSilence (numSamples, activeChannels, sleepState.spectrumCleared);
 }
