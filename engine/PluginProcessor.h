@@ -164,6 +164,7 @@ public:
     /** Writes the four colour attributes of "lastSizeEffectWindow" from the editor's colour settings. */
     void setAllEColorValue (juce::Colour mainColour, float overlayLevel);
 
+    // The effect network at work (ProcessorEffectGraph.cpp).
     /** Writes a complete 12x12 switch matrix into the "EFFECTCONN" parameters, each changed switch as a
         complete host gesture, and requests a rebuild. Always applied, even while a rebuild is pending.
         A matrix smaller than 12 x 12 writes nothing. Message thread. */
@@ -375,6 +376,7 @@ public:
     int preparedBlockSize = 512;
 
 private:
+    // The parameters (ProcessorParameterTree.cpp).
     /** Builds the parameter state with every parameter, grouped by section, on the message thread. */
     static std::unique_ptr<juce::AudioProcessorValueTreeState> createParameterState (juce::AudioProcessor& processor,
                                                                                      juce::UndoManager& undo);
