@@ -9,7 +9,7 @@ QUVEX_JOBS="${QUVEX_JOBS:-$(nproc)}"
 say() { printf '\n==> %s\n' "$*"; }
 
 QUVEX_PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache git
+  build-essential cmake ninja-build pkg-config ccache git python3
   juce-modules-source
   libasound2-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
   libfreetype-dev libfontconfig1-dev libjack-jackd2-dev libpng-dev libjpeg-dev zlib1g-dev

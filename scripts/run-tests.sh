@@ -5,6 +5,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_dependencies
+say "Checking who includes whom (docs/ARCHITECTURE.md)"
+python3 "$QUVEX_ROOT/scripts/check-layers.py"
 configure_and_build -DQUVEX_BUILD_TESTS=ON
 
 export QUVEX_BANK_DIR="$QUVEX_BUILD_DIR/test-banks"
