@@ -5,24 +5,24 @@
 #include "gui/attachments/ParameterGestures.h"
 
 PolledParameterAttachment::PolledParameterAttachment (juce::RangedAudioParameter& parameterToFollow,
+                                                      juce::Component& controlToServe,
                                                       std::function<void (float)> onParameterChanged,
                                                       juce::UndoManager* undoManagerToUse)
-    : parameter (parameterToFollow), undoManager (undoManagerToUse), setControlValue (std::move (onParameterChanged))
+    : EditorClock::Follower (controlToServe), parameter (parameterToFollow), undoManager (undoManagerToUse),
+      setControlValue (std::move (onParameterChanged))
 {
     parameter.addListener (this);
-    startTimer (pollIntervalMs);
 }
 
 PolledParameterAttachment::~PolledParameterAttachment()
 {
     // After this returns the parameter calls no more (its listener list is guarded by its own lock).
     parameter.removeListener (this);
-    stopTimer();
 }
 
 void PolledParameterAttachment::sendInitialUpdate()
 {
-    hasPendingValue.store (false);
+    clearPending();
     deliver (parameter.getValue());
 }
 
@@ -54,19 +54,18 @@ void PolledParameterAttachment::parameterValueChanged (int, float newNormalisedV
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        hasPendingValue.store (false);
+        clearPending();
         deliver (newNormalisedValue);
         return;
     }
-    // Any other thread, the audio thread above all: two atomic stores, nothing else.
+    // Any other thread, the audio thread above all: atomic stores, nothing else.
     pendingValue.store (newNormalisedValue, std::memory_order_relaxed);
-    hasPendingValue.store (true, std::memory_order_release);
+    markPending();
 }
 
-void PolledParameterAttachment::timerCallback()
+void PolledParameterAttachment::deliverPending()
 {
-    if (hasPendingValue.exchange (false, std::memory_order_acquire))
-        deliver (pendingValue.load (std::memory_order_relaxed));
+    deliver (pendingValue.load (std::memory_order_relaxed));
 }
 
 void PolledParameterAttachment::deliver (float normalisedValue)
@@ -79,7 +78,7 @@ void PolledParameterAttachment::deliver (float normalisedValue)
 KnobParameterAttachment::KnobParameterAttachment (juce::RangedAudioParameter& parameter, juce::Slider& sliderToUse,
                                                   juce::UndoManager* undoManager)
     : slider (sliderToUse), attachment (
-                                parameter, [this] (float f) { setValue (f); }, undoManager)
+                                parameter, slider, [this] (float f) { setValue (f); }, undoManager)
 {
     slider.valueFromTextFunction = [&parameter] (const juce::String& text)
     { return (double) parameter.convertFrom0to1 (parameter.getValueForText (text)); };
@@ -140,7 +139,7 @@ void KnobParameterAttachment::sliderValueChanged (juce::Slider*)
 SwitchParameterAttachment::SwitchParameterAttachment (juce::RangedAudioParameter& parameter, juce::Button& buttonToUse,
                                                       juce::UndoManager* undoManager)
     : button (buttonToUse), attachment (
-                                parameter, [this] (float f) { setValue (f); }, undoManager)
+                                parameter, button, [this] (float f) { setValue (f); }, undoManager)
 {
     attachment.sendInitialUpdate();
     button.addListener (this);
@@ -176,7 +175,7 @@ void SwitchParameterAttachment::buttonClicked (juce::Button*)
 ChoiceParameterAttachment::ChoiceParameterAttachment (juce::RangedAudioParameter& parameter,
                                                       juce::ComboBox& comboBoxToUse, juce::UndoManager* undoManager)
     : comboBox (comboBoxToUse), attachment (
-                                    parameter, [this] (float f) { setValue (f); }, undoManager)
+                                    parameter, comboBox, [this] (float f) { setValue (f); }, undoManager)
 {
     attachment.sendInitialUpdate();
     comboBox.addListener (this);

@@ -5,10 +5,13 @@
 // JUCE's attachments answer a parameter change made on the audio thread (host automation arrives inside
 // the audio callback in VST3 and LV2) by posting to the message queue, and posting can grow the queue:
 // an allocation and a lock inside the audio callback for every automated knob while the editor is open.
-// These attachments store such a change in an atomic instead and a message-thread timer hands it to the
-// control; changes made on the message thread (the user's own edits, program changes, state restores)
-// reach the control at once. Towards the host they behave as JUCE's do: every edit is a gesture with
+// These attachments store such a change in an atomic instead, and the editor's clock hands it to the
+// control on the message thread once the control is in a shown part of the editor (gui/EditorClock.h);
+// changes made on the message thread (the user's own edits, program changes, state restores) reach the
+// control at once. Towards the host they behave as JUCE's do: every edit is a gesture with
 // setValueNotifyingHost, so hosts record automation and undo.
+
+#include "gui/EditorClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,13 +23,11 @@
 class ParameterMidiMenu;
 
 /** Binds one parameter to a control through a callback that receives real-unit values (message thread). */
-class PolledParameterAttachment : private juce::AudioProcessorParameter::Listener, private juce::Timer
+class PolledParameterAttachment : private juce::AudioProcessorParameter::Listener, private EditorClock::Follower
 {
 public:
-    /** How often a change made off the message thread reaches the control. */
-    static constexpr int pollIntervalMs = 25;
-
-    PolledParameterAttachment (juce::RangedAudioParameter& parameter, std::function<void (float)> onParameterChanged,
+    PolledParameterAttachment (juce::RangedAudioParameter& parameter, juce::Component& control,
+                               std::function<void (float)> onParameterChanged,
                                juce::UndoManager* undoManager = nullptr);
     ~PolledParameterAttachment() override;
 
@@ -48,14 +49,13 @@ public:
 private:
     void parameterValueChanged (int, float newNormalisedValue) override;
     void parameterGestureChanged (int, bool) override {}
-    void timerCallback() override;
+    void deliverPending() override;
     void deliver (float normalisedValue);
 
     juce::RangedAudioParameter& parameter;
     juce::UndoManager* undoManager;
     std::function<void (float)> setControlValue;
-    std::atomic<float> pendingValue{0.0f}; // normalised; written by any thread
-    std::atomic<bool> hasPendingValue{false};
+    std::atomic<float> pendingValue{0.0f}; // normalised; written by any thread, then marked with the clock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolledParameterAttachment)
 };

@@ -41,7 +41,7 @@ TEST_F (AttachmentFixture, AutomationOnAnotherThreadReachesTheKnobLaterOnTheMess
     audio.join();
     EXPECT_EQ (knob.getValue(), before) << "the change was handed to the knob on the audio thread";
 
-    pump (4 * PolledParameterAttachment::pollIntervalMs);
+    pump (4 * EditorClock::tickMs);
     EXPECT_NEAR (knob.getValue(), target,
                  1e-3 * (cutoff.getNormalisableRange().end - cutoff.getNormalisableRange().start));
 }
