@@ -421,12 +421,12 @@ void EffectNetworkView::setWatchingParameters (bool shouldWatch)
     if (shouldWatch)
     {
         routingValuesChanged(); // start from what is drawn now
-        startTimer (watchIntervalMs);
+        watch.start (watchIntervalMs);
         repaint();
     }
     else
     {
-        stopTimer();
+        watch.stop();
     }
 }
 
@@ -460,9 +460,8 @@ bool EffectNetworkView::routingValuesChanged()
     return changed;
 }
 
-void EffectNetworkView::timerCallback()
+void EffectNetworkView::showOutsideChanges()
 {
-    // Host automation, a host's generic view or another editor moved something: draw it.
     if (routingValuesChanged())
         repaint();
 }

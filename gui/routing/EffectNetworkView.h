@@ -4,6 +4,7 @@
 // panels, and every mouse edit of it (connect, disconnect, levels, box positions).
 
 #include "engine/PluginProcessor.h"
+#include "gui/EditorClock.h"
 #include "gui/attachments/ParameterGestures.h"
 #include "gui/effectpanels/EffectPanel.h"
 #include "gui/routing/RoutingGeometry.h"
@@ -17,7 +18,7 @@
 
 /** The effect network as boxes and wires, edited with the mouse, with the effect panels docked under it.
     Every edit is written through the parameters' host notification (drags inside a gesture). */
-class EffectNetworkView : public juce::Component, private juce::Timer
+class EffectNetworkView : public juce::Component
 {
 public:
     explicit EffectNetworkView (QuvexSynthAudioProcessor& owner);
@@ -72,7 +73,8 @@ public:
     std::vector<std::vector<int>> editMatrix;
 
 private:
-    void timerCallback() override;
+    /** Draws what host automation, a host's generic view or another editor moved. */
+    void showOutsideChanges();
     void paintBox (juce::Graphics& g, int node, juce::Rectangle<int> box) const;
     void paintConnection (juce::Graphics& g, const routing::Boxes& boxes, int source, int destination) const;
     void showEffectMenu();
@@ -92,6 +94,7 @@ private:
     DragGesture drag; // box and level drags, which write their parameters directly
     juce::Point<int> lastPressOnScreen;
     std::vector<float> lastSeenValues;
+    EditorClock::Task watch{*this, [this] { showOutsideChanges(); }};
     std::unique_ptr<juce::AlertWindow> messageBox;
     juce::TooltipWindow tooltips{this, tooltipDelayMs};
 

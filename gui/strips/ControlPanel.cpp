@@ -135,7 +135,7 @@ ControlPanel::ControlPanel (QuvexSynthAudioProcessor& owner) : processor (owner)
     setBankButtonText (processor.currentBank);
 
     processor.programChangeBroadcaster.addChangeListener (this);
-    startTimer (syncIntervalMs);
+    bankWatch.start (syncIntervalMs);
 }
 
 ControlPanel::ControlPanel (QuvexSynthAudioProcessor& owner, std::vector<ParametersData>&, juce::String&)
@@ -254,12 +254,6 @@ void ControlPanel::showProcessorSelection()
 void ControlPanel::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     // A program was applied (from the host, the browser or this strip).
-    showProcessorSelection();
-}
-
-void ControlPanel::timerCallback()
-{
-    // A host state restored while the window is open can load another bank without a program change.
     showProcessorSelection();
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/ParametersData.h"
 #include "engine/PluginProcessor.h"
+#include "gui/EditorClock.h"
 #include "gui/KnobLookAndFeel.h"
 #include "gui/attachments/ParameterMidiMenu.h"
 #include "gui/attachments/PolledAttachments.h"
@@ -19,10 +20,7 @@
 
 /** The preset strip. Program and bank changes go through the processor's program and bank calls; every
     question to the user is an asynchronous dialog (no nested modal loop runs inside a plug-in). */
-class ControlPanel : public juce::Component,
-                     public PresetBrowserListener,
-                     private juce::ChangeListener,
-                     private juce::Timer
+class ControlPanel : public juce::Component, public PresetBrowserListener, private juce::ChangeListener
 {
 public:
     explicit ControlPanel (QuvexSynthAudioProcessor& owner);
@@ -97,7 +95,6 @@ public:
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    void timerCallback() override;
 
     void presetSelected();
     /** The program number of the stored selection, or 0 when none is stored or it is past the list. */
@@ -116,6 +113,8 @@ private:
     juce::Component::SafePointer<juce::AlertWindow> questionDialog; // confirmation or message
     juce::Component::SafePointer<juce::DialogWindow> browserWindow;
     std::unique_ptr<ParameterMidiMenu> previousMidiMenu, nextMidiMenu;
+    // A host state restored while the window is open can load another bank without a program change.
+    EditorClock::Task bankWatch{*this, [this] { showProcessorSelection(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlPanel)
 };
