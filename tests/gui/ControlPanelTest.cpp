@@ -246,6 +246,21 @@ TEST_F (ControlPanelTest, SelectorShowsTheProgramTheHostChoseWithTheWindowOpenOr
     EXPECT_EQ (strip->presetSelector.getText(), "Factory 31");
 }
 
+TEST_F (ControlPanelTest, BankLoadedByARestoredHostStateShowsWithoutAProgramChange)
+{
+    juce::MemoryBlock factoryState;
+    processor->getStateInformation (factoryState);
+    useBank ("Pads", {"Warm", "Wide"});
+    openStrip();
+    ASSERT_EQ (strip->bankButton.getButtonText(), "Bank (Pads)");
+
+    processor->setStateInformation (factoryState.getData(), (int) factoryState.getSize());
+    ASSERT_EQ (processor->currentBank, "Factory");
+    const auto shown = [this] { return strip->bankButton.getButtonText() == "Bank (Factory)"; };
+    EXPECT_TRUE (gui_test::runMessagesUntil (shown));
+    EXPECT_EQ (strip->presetSelector.getNumItems(), 49);
+}
+
 TEST_F (ControlPanelTest, ChoosingInTheSelectorAppliesTheProgramAndStoresIt)
 {
     openStrip();
