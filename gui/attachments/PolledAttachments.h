@@ -6,12 +6,12 @@
 // the audio callback in VST3 and LV2) by posting to the message queue, and posting can grow the queue:
 // an allocation and a lock inside the audio callback for every automated knob while the editor is open.
 // These attachments store such a change in an atomic instead, and the editor's clock hands it to the
-// control on the message thread once the control is in a shown part of the editor (gui/EditorClock.h);
+// control on the message thread once the control is in a shown part of the editor (EditorClock.h);
 // changes made on the message thread (the user's own edits, program changes, state restores) reach the
 // control at once. Towards the host they behave as JUCE's do: every edit is a gesture with
 // setValueNotifyingHost, so hosts record automation and undo.
 
-#include "gui/EditorClock.h"
+#include "gui/attachments/EditorClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

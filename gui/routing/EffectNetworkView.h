@@ -4,7 +4,7 @@
 // panels, and every mouse edit of it (connect, disconnect, levels, box positions).
 
 #include "engine/PluginProcessor.h"
-#include "gui/EditorClock.h"
+#include "gui/attachments/EditorClock.h"
 #include "gui/attachments/ParameterGestures.h"
 #include "gui/effectpanels/EffectPanel.h"
 #include "gui/routing/RoutingGeometry.h"

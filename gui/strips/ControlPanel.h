@@ -6,8 +6,8 @@
 
 #include "engine/ParametersData.h"
 #include "engine/PluginProcessor.h"
-#include "gui/EditorClock.h"
 #include "gui/KnobLookAndFeel.h"
+#include "gui/attachments/EditorClock.h"
 #include "gui/attachments/ParameterMidiMenu.h"
 #include "gui/attachments/PolledAttachments.h"
 #include "gui/presetbrowser/PresetPanelManager.h"

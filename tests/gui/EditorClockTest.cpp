@@ -1,7 +1,7 @@
 // The editor's clock: values written off the message thread reach only the controls that can be seen, wait
 // for the hidden ones until they are shown, and the clock rests when no editor needs it.
 
-#include "gui/EditorClock.h"
+#include "gui/attachments/EditorClock.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/PluginEditor.h"
 #include "gui/attachments/PolledAttachments.h"

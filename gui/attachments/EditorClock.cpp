@@ -1,4 +1,4 @@
-#include "gui/EditorClock.h"
+#include "gui/attachments/EditorClock.h"
 
 #include <algorithm>
 
