@@ -5,6 +5,7 @@
 #include "gui/analysers/SimpleVueMeter.h"
 #include "gui/analysers/SpectrumView.h"
 #include "gui/analysers/Visualiser.h"
+#include "gui/attachments/PolledAttachments.h"
 #include "support/RenderHarness.h"
 
 #include <gtest/gtest.h>
@@ -306,4 +307,53 @@ TEST (Concurrency, HostReadsTheProgramListWhileTheEditorRebuildsIt)
     stop = true;
     host.join();
     EXPECT_GE (reads.load(), 10);
+}
+
+TEST (Concurrency, HostAutomationReachesTheEditorsControlsWhileItsClockTicks)
+{
+    // The host automates knobs from its audio thread while the editor's clock hands the values to the knobs on
+    // the message thread; when the automation stops, every knob shows its parameter's last value.
+    QuvexSynthAudioProcessor processor;
+    std::vector<juce::RangedAudioParameter*> automated;
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::AudioParameterFloat*> (parameter); ranged != nullptr)
+            if (automated.size() < 24)
+                automated.push_back (ranged);
+    ASSERT_EQ (automated.size(), 24u);
+
+    juce::Component editor; // on no desktop: counts as shown
+    std::vector<std::unique_ptr<juce::Slider>> knobs;
+    std::vector<std::unique_ptr<KnobParameterAttachment>> attachments;
+    for (auto* parameter : automated)
+    {
+        knobs.push_back (std::make_unique<juce::Slider>());
+        editor.addAndMakeVisible (*knobs.back());
+        attachments.push_back (std::make_unique<KnobParameterAttachment> (*parameter, *knobs.back()));
+    }
+
+    const auto lastValue = [] (size_t k) { return 0.1f + 0.03f * (float) k; };
+    std::atomic<bool> done{false};
+    std::thread audio (
+        [&]
+        {
+            juce::Random random (3);
+            for (int pass = 0; pass < 400; ++pass)
+                for (auto* parameter : automated)
+                    parameter->setValueNotifyingHost (random.nextFloat());
+            for (size_t k = 0; k < automated.size(); ++k)
+                automated[k]->setValueNotifyingHost (lastValue (k));
+            done = true;
+        });
+    while (!done.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    audio.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (4 * EditorClock::tickMs);
+
+    for (size_t k = 0; k < automated.size(); ++k)
+    {
+        const auto& range = automated[k]->getNormalisableRange();
+        EXPECT_NEAR (knobs[k]->getValue(), automated[k]->convertFrom0to1 (lastValue (k)),
+                     1.0e-3 * (range.end - range.start))
+            << automated[k]->getParameterID();
+    }
 }
