@@ -149,6 +149,8 @@ void EffectNetworkView::resized()
     size.setProperty ("width", getWidth(), nullptr);
     size.setProperty ("height", getHeight(), nullptr);
 
+    // The docked strip spans the window, so its panels scale with the window when both call 1000 px scale 1.
+    static_assert (EffectPanel::referenceStripWidth == routing::baseWindowWidth);
     const int stripHeight = routing::panelStripHeight (getHeight(), scale);
     effectPanel.setBounds (0, getHeight() - stripHeight, getWidth(), stripHeight);
 }
