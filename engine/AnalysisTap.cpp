@@ -150,9 +150,10 @@ void AnalysisTap::showSilence() noexcept
     for (auto& sample : scopeSnapshot)
         sample.store (0.0f, std::memory_order_relaxed);
     fftFifo.fill (0.0f);
+    spectrumCleared = false;
 }
 
-void AnalysisTap::keepTimeThroughSilence (int numSamples, int activeChannels, bool& spectrumCleared) noexcept
+void AnalysisTap::keepTimeThroughSilence (int numSamples, int activeChannels) noexcept
 {
     // The scope ring holds zeros and its snapshot shows them; only the write position moves on.
     scopeIndex = (scopeIndex + numSamples) % scopeSize;

@@ -39,9 +39,9 @@ public:
     /** As the instrument falls asleep: an empty scope trace now, and silence collected for the spectrum. */
     void showSilence() noexcept;
     /** A block of silence kept in time: the scope's write position moves on, the spectrum gets a silent
-        block every fftSize samples (zeros written once while spectrumCleared stays set), and meters still
+        block every fftSize samples (its zeros written only once after showSilence), and meters still
         falling go on falling. */
-    void keepTimeThroughSilence (int numSamples, int activeChannels, bool& spectrumCleared) noexcept;
+    void keepTimeThroughSilence (int numSamples, int activeChannels) noexcept;
 
     // Any thread.
     /** Copies the latest oscilloscope snapshot (oldest sample first). */
@@ -74,6 +74,7 @@ private:
 
     std::array<float, fftSize> fftFifo{};
     int fftFifoIndex = 0;
+    bool spectrumCleared = false; // asleep: fftData holds zeros since the last hand-over
 
     /** Largest amount by which an output sample exceeded -1...1 since the editor last lowered it. */
     std::atomic<float> clipOvershoot{0.0f};

@@ -59,7 +59,6 @@ bool QuvexSynthAudioProcessor::fallAsleep() noexcept
     // The analysis views show silence: an empty scope trace now, zero blocks for the spectrum as the
     // samples would have arrived.
     analysisTap.showSilence();
-    state.spectrumCleared = false;
 
     state.fallAsleep();
     return true;
@@ -112,5 +111,5 @@ void QuvexSynthAudioProcessor::sleepThroughBlock (juce::AudioBuffer<float>& buff
     previousMasterGain = PluginParameters::read (masterVolume);
     previousDryWet = PluginParameters::read (effectDryWet);
 
-    analysisTap.keepTimeThroughSilence (numSamples, activeChannels, sleepState.spectrumCleared);
+    analysisTap.keepTimeThroughSilence (numSamples, activeChannels);
 }

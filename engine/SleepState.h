@@ -71,7 +71,6 @@ struct SleepState
     int baseHold = 4800;                            // hold after sound
     int longestHold = 76800;                        // hold after repeated failed checks
     int blockSize = 0;                              // size of the last block, asleep or not
-    bool spectrumCleared = false;                   // fftData holds zeros since the last handover asleep
     std::array<int, numEffectNodes> runningNodes{}; // effect nodes that ran in the last block before sleep
     int numRunningNodes = 0;
     /** [source, destination] of every connection that carried signal in that block. */
