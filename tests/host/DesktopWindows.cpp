@@ -26,11 +26,26 @@ unsigned long processOf (Display* display, Window window, Atom pidAtom)
     }
     return pid;
 }
+
+/** The default display, or null when none opens. A connection to Xvfb now and then fails at the first try
+    (about one in fifty here when connections come in quick succession) and succeeds at the next, which is
+    why JUCE tries twice as well; a display that is really missing fails every try. */
+Display* openDisplay()
+{
+    constexpr int attempts = 5;
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        if (auto* display = XOpenDisplay (nullptr))
+            return display;
+        usleep (20000);
+    }
+    return nullptr;
+}
 } // namespace
 
 int countOwnTopLevelWindows()
 {
-    Display* display = XOpenDisplay (nullptr);
+    Display* display = openDisplay();
     if (display == nullptr)
         return -1;
     const Atom pidAtom = XInternAtom (display, "_NET_WM_PID", False);
